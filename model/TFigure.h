@@ -1,0 +1,55 @@
+#pragma once
+// The hypercube figure: the ordered vertex list with angles, labels and edge lists, stored
+// compactly (angles in one array, labels as bits, every edge list in one shared array).
+// Each step is all-or-nothing: when it fails (EOutOfMemory, EListError) the figure is exactly
+// as it was before the step.
+
+#include "TVertex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+class TFigure {
+public:
+    // The largest number of entries a list (the vertex list, an edge list) may hold.
+    static constexpr std::size_t MaxListSize = 134217727;
+    // The longest label.
+    static constexpr int MaxLabelLength = 255;
+
+    // One vertex: angle pi, empty label, no edges.
+    TFigure();
+    ~TFigure();
+    TFigure(const TFigure&) = delete;
+    TFigure& operator=(const TFigure&) = delete;
+
+    std::size_t Count() const;
+    double Angle(std::size_t k) const;
+    const double* Angles() const;
+    // Every label has the same length: the number of Complete steps, up to 255.
+    int LabelLength() const;
+    std::string Label(std::size_t k) const;
+    // How many "1" characters vertex k's label has.
+    int LabelOnes(std::size_t k) const;
+    std::span<const std::int32_t> Edges(std::size_t k) const;
+    // All edge entries of the figure.
+    std::size_t EdgeEntryCount() const;
+    TVertex Vertex(std::size_t k) const;
+    // Raises EListError when k is not an index of the list.
+    TVertex VertexAt(std::size_t k) const;
+
+    void Scale();    // halves every angle
+    void Reflect();  // appends the mirror image: vertex C+i mirrors vertex C-1-i
+    void Connect();  // vertex i < C/2 gets its partner C-1-i appended
+    void Complete(); // prefixes "0" to the first half's labels, "1" to the second half's
+
+    // Bytes of new memory each growing step will ask for, for checking before it starts.
+    std::size_t BytesForReflect() const;
+    std::size_t BytesForConnect() const;
+    std::size_t BytesForComplete() const;
+
+private:
+    struct TStore;
+    TStore* Store;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The hypercube picture model: the figure and its construction state, the drawing of the
+// figure into the picture bitmap, and the picture file.
+
+#include "TFigure.h"
+#include "platform/graphics/TPoint.h"
+
+#include <cstdint>
+#include <string>
+
+class TBitmap;
+
+class TZarel {
+public:
+    // The bitmap is borrowed and must already have the picture's size: the geometry is worked
+    // out from it and the first picture drawn at once.
+    explicit TZarel(TBitmap& bitmap);
+
+    // Construction steps. Each redraws; a step that fails changes nothing.
+    void Scale();
+    void Reflect();
+    void Connect();
+    void Complete();
+
+    // Display switches: each stores one flag and does not redraw.
+    void SetConstructionOn() { ShowConstructionFlag = true; }
+    void SetConstructionOff() { ShowConstructionFlag = false; }
+    void SetLabelsOn() { ShowLabelsFlag = true; }
+    void SetLabelsOff() { ShowLabelsFlag = false; }
+
+    // Drawing.
+    void Resize(std::int32_t width, std::int32_t height);
+    void CalcGeometry();
+    void Redraw();
+    void ClearPicture();
+    void DrawHeader();
+    void DrawConstruction();
+    void DrawGraph();
+    // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
+    TPoint PlotPosition(double angle, double sx, double sy) const;
+
+    // Writes the picture to PictureFileName() in the current folder.
+    void SavePicture() const;
+    std::string PictureFileName() const;
+
+    // Read access for the window's tests, the renderer and the benchmarks.
+    bool ShowConstruction() const { return ShowConstructionFlag; }
+    bool ShowLabels() const { return ShowLabelsFlag; }
+    const TFigure& Vertices() const { return Figure; }
+    std::int32_t N() const { return Dimension; }
+    const std::string& StepName() const { return Step; }
+    std::int32_t CenterX() const { return CX; }
+    std::int32_t CenterY() const { return CY; }
+    double RadiusX() const { return RX; }
+    double RadiusY() const { return RY; }
+    TBitmap& Bitmap() const { return Picture; }
+
+private:
+    bool ShowConstructionFlag = true;
+    bool ShowLabelsFlag = true;
+    TFigure Figure;
+    std::int32_t Dimension = 0;
+    TBitmap& Picture;
+    std::int32_t CX = 0;
+    std::int32_t CY = 0;
+    double RX = 0;
+    double RY = 0;
+    std::string Step = "Complete";
+};

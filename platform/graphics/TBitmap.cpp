@@ -1,0 +1,78 @@
+#include "TBitmap.h"
+
+#include "Errors.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Beyond these a picture is no longer a picture: refuse before asking for the memory.
+constexpr long long MaxDimension = 1 << 20;
+constexpr long long MaxPixelBytes = 1LL << 31;
+
+} // namespace
+
+TBitmap::TBitmap(const TSurfaceDefaults& defaults)
+    : SurfaceDefaults(defaults), Surface(std::make_unique<TCanvas>(*this, defaults))
+{
+}
+
+TBitmap::TBitmap(const TBitmap& other)
+    : W(other.W), H(other.H), Pixels(other.Pixels), SurfaceDefaults(other.SurfaceDefaults),
+      Surface(std::make_unique<TCanvas>(*this, other.SurfaceDefaults))
+{
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetWidth(int width)
+{
+    if (width != W)
+        SetSize(width, H);
+}
+
+void TBitmap::SetHeight(int height)
+{
+    if (height != H)
+        SetSize(W, height);
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+    if (width < 0 || height < 0 || width > MaxDimension || height > MaxDimension
+        || static_cast<long long>(width) * height * static_cast<long long>(sizeof(TColor)) > MaxPixelBytes)
+        throw EOutOfResources();
+    std::vector<TColor> resized;
+    try {
+        resized.assign(static_cast<std::size_t>(width) * height, clWhite);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources();
+    }
+    // Keep what the old picture had where the two overlap, as a resized window keeps its image.
+    const int keepW = std::min(width, W);
+    const int keepH = std::min(height, H);
+    for (int y = 0; y < keepH; ++y)
+        std::copy_n(ScanLine(y), keepW, resized.data() + static_cast<std::size_t>(y) * width);
+    Pixels.swap(resized);
+    W = width;
+    H = height;
+    Changed();
+}
+
+int TBitmap::Subscribe(TChangeHandler handler)
+{
+    Subscribers.emplace_back(NextSubscriberId, std::move(handler));
+    return NextSubscriberId++;
+}
+
+void TBitmap::Unsubscribe(int id)
+{
+    std::erase_if(Subscribers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TBitmap::Changed()
+{
+    for (const auto& [id, handler] : Subscribers)
+        handler();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The drawing surface of a bitmap. Its pen, brush and font keep their settings from one call to
+// the next. Coordinates are integer pixels; everything outside the bitmap is clipped. A box
+// (x1, y1, x2, y2) covers columns x1 .. x2-1 and rows y1 .. y2-1.
+
+#include "TColor.h"
+
+#include <cstdint>
+#include <string>
+
+class TBitmap;
+
+enum class TPenStyle { psSolid, psDot };
+
+// The pen is always 1 pixel wide.
+struct TPen {
+    TColor Color = clBlack;
+    TPenStyle Style = TPenStyle::psSolid;
+};
+
+// The brush is always solid.
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+// A regular (not bold, italic, underlined or struck out) font requested by family name.
+// Size is in points; the character height in pixels is PixelsPerInch * Size / 72, rounded.
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Size = 8;
+    TColor Color = clBlack;
+    int PixelsPerInch = 96;
+
+    // The character height in pixels (the height without internal leading).
+    int CharHeight() const;
+};
+
+// What a new surface starts with: the caller's text colour and screen resolution.
+struct TSurfaceDefaults {
+    TColor TextColor = clBlack;
+    int PixelsPerInch = 96;
+};
+
+class TCanvas {
+public:
+    TCanvas(TBitmap& bitmap, const TSurfaceDefaults& defaults);
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    // Border in the pen, inside in the brush.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    // The ellipse inscribed in the box, outlined with the pen and filled with the brush.
+    void Ellipse(int x1, int y1, int x2, int y2);
+    // Every pixel of the line but its end point (x2, y2), in the pen's colour and style.
+    void Line(int x1, int y1, int x2, int y2);
+    // Fills the text cell (TextWidth by TextHeight at (x, y)) with the brush, then draws the
+    // characters in the font's colour.
+    void TextOut(int x, int y, const std::string& text);
+    int TextWidth(const std::string& text);
+    int TextHeight(const std::string& text);
+
+    // The colour of a dotted line's gaps: the brush as it was when a filled shape or a text last
+    // used it.
+    TColor BackgroundColor() const { return Background; }
+
+private:
+    TBitmap& Bitmap;
+    TColor Background = clWhite;
+};
