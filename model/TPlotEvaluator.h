@@ -1,0 +1,43 @@
+#pragma once
+// The pixel of an angle on an ellipse round a centre, exactly as the extended-precision rule
+// gives it, but evaluated in double precision wherever that provably gives the same pixel.
+//
+// The rule: t = 2pi - a in 80-bit extended precision (2pi rounded to a 64-bit significand);
+// x = cx + the nearest integer to cos(t) * sx, y = cy + the nearest integer to sin(t) * sy,
+// halves going to the even neighbour.
+
+#include "platform/graphics/TPoint.h"
+
+#include <cstdint>
+
+// 2pi rounded to a 64-bit significand: the constant of the reflection and of the pixel rule.
+inline constexpr long double TwoPiExtended = 6.283185307179586477L;
+
+// The rule itself, every operation in extended precision.
+TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy);
+
+class TPlotEvaluator {
+public:
+    TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, double sx, double sy);
+
+    struct TResult {
+        TPoint Point;
+        // Both coordinates were decided in double precision with room to spare, and the angle
+        // lies strictly inside quarter turn Quarter. Both coordinates are monotonic within a
+        // quarter turn, so any angle between two certified angles of the same quarter whose
+        // points are equal has that point as well.
+        bool Certified = false;
+        std::int64_t Quarter = 0;
+    };
+
+    TResult Evaluate(double angle) const;
+    TPoint Position(double angle) const { return Evaluate(angle).Point; }
+
+private:
+    std::int32_t CenterX;
+    std::int32_t CenterY;
+    double SemiAxisX;
+    double SemiAxisY;
+    double MarginX; // how far from a half a double product must lie to decide its rounding
+    double MarginY;
+};
