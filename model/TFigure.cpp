@@ -171,8 +171,13 @@ void TFigure::Reflect()
         angles[c + i] = static_cast<double>(ExtendedTwoPi - static_cast<long double>(angles[c - 1 - i]));
 
     std::uint64_t* labels = s.Labels.Data();
-    for (std::size_t i = 0; i < c; ++i)
-        std::memcpy(labels + (c + i) * words, labels + (c - 1 - i) * words, words * sizeof(std::uint64_t));
+    if (words == 1) {
+        for (std::size_t i = 0; i < c; ++i)
+            labels[c + i] = labels[c - 1 - i];
+    } else {
+        for (std::size_t i = 0; i < c; ++i)
+            std::memcpy(labels + (c + i) * words, labels + (c - 1 - i) * words, words * sizeof(std::uint64_t));
+    }
 
     // Vertex c + i's list mirrors vertex c - 1 - i's: entry e becomes 2c - 1 - e.
     std::uint64_t* offsets = s.Offsets.Data();
