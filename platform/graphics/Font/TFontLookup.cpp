@@ -11,11 +11,24 @@ struct TPatternDeleter {
 };
 using TPatternPtr = std::unique_ptr<FcPattern, TPatternDeleter>;
 
+struct TConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+
+// A configuration of our own, loaded once and freed at exit, so that the process-wide one other
+// libraries may share is left alone.
+FcConfig* Configuration()
+{
+    static const std::unique_ptr<FcConfig, TConfigDeleter> config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
+
 } // namespace
 
 std::optional<TFontFile> MatchFontFile(const std::string& family)
 {
-    if (!FcInit())
+    FcConfig* config = Configuration();
+    if (config == nullptr)
         return std::nullopt;
     TPatternPtr pattern(FcPatternCreate());
     if (!pattern)
@@ -23,11 +36,11 @@ std::optional<TFontFile> MatchFontFile(const std::string& family)
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    TPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    TPatternPtr match(FcFontMatch(config, pattern.get(), &result));
     if (!match)
         return std::nullopt;
     FcChar8* file = nullptr;
