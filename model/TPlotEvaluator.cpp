@@ -75,9 +75,14 @@ TPlotEvaluator::TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, doubl
 
 TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle) const
 {
+    return Evaluate(angle, std::cos(angle), std::sin(angle));
+}
+
+TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle, double cosAngle, double sinAngle) const
+{
     // cos(2pi - a) = cos a and sin(2pi - a) = -sin a; the constant's error is in the bound.
-    const auto x = DecidedRounding(std::cos(angle) * SemiAxisX, MarginX);
-    const auto y = DecidedRounding(-std::sin(angle) * SemiAxisY, MarginY);
+    const auto x = DecidedRounding(cosAngle * SemiAxisX, MarginX);
+    const auto y = DecidedRounding(-sinAngle * SemiAxisY, MarginY);
     if (!x || !y)
         return {ReferencePlotPosition(angle, CenterX, CenterY, SemiAxisX, SemiAxisY), false, 0};
     const TPoint point{CenterX + static_cast<std::int32_t>(*x), CenterY + static_cast<std::int32_t>(*y)};

@@ -31,6 +31,9 @@ public:
     };
 
     TResult Evaluate(double angle) const;
+    // The same, given cos and sin of the angle in double precision (one sincos serves several
+    // ellipses).
+    TResult Evaluate(double angle, double cosAngle, double sinAngle) const;
     TPoint Position(double angle) const { return Evaluate(angle).Point; }
 
 private:

@@ -1,5 +1,6 @@
 #include "TZarel.h"
 
+#include "MemoryBudget.h"
 #include "PictureName.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
@@ -12,8 +13,6 @@ namespace {
 
 // 2 pi correctly rounded to the 64-bit significand of x86-64 long double.
 constexpr long double TwoPi = 6.283185307179586477L;
-// Labels sit this many pixels outside the vertex ellipse.
-constexpr double LabelGap = 3;
 // Half the size of a vertex circle and of the centre dot.
 constexpr int DotRadius = 2;
 // Free pixels between the picture's edges and the header texts.
@@ -27,8 +26,19 @@ TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
     Redraw();
 }
 
+void TZarel::RequireStepMemory(std::size_t figureBytes, std::size_t vertexCount)
+{
+    const std::size_t bytes = figureBytes + Painter.BytesToReserve(vertexCount);
+    if (bytes == 0)
+        return;
+    RequireMemory(bytes);
+    // The drawing's tables are taken now, so that the redraw after the step cannot fail.
+    Painter.Reserve(vertexCount);
+}
+
 void TZarel::Scale()
 {
+    RequireStepMemory(0, Figure.Count());
     Figure.Scale();
     Step = "Scale";
     Redraw();
@@ -36,6 +46,10 @@ void TZarel::Scale()
 
 void TZarel::Reflect()
 {
+    // The list's cap is checked before any memory is asked for.
+    if (2 * Figure.Count() > TFigure::MaxListSize)
+        throw EListError();
+    RequireStepMemory(Figure.BytesForReflect(), 2 * Figure.Count());
     Figure.Reflect();
     Step = "Reflect";
     Redraw();
@@ -43,6 +57,7 @@ void TZarel::Reflect()
 
 void TZarel::Connect()
 {
+    RequireStepMemory(Figure.BytesForConnect(), Figure.Count());
     Figure.Connect();
     Step = "Connect";
     Redraw();
@@ -50,6 +65,7 @@ void TZarel::Connect()
 
 void TZarel::Complete()
 {
+    RequireStepMemory(Figure.BytesForComplete(), Figure.Count());
     Figure.Complete();
     Step = "Complete";
     ++Dimension;
@@ -114,44 +130,7 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    TCanvas& canvas = Picture.Canvas();
-    canvas.Pen.Color = clBlack;
-    canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Brush.Color = clWhite;
-    canvas.Font.Color = clBlack;
-
-    const std::size_t count = Figure.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        const TPoint from = PlotPosition(Figure.Angle(i), RX, RY);
-        for (const std::int32_t k : Figure.Edges(i)) {
-            // A step that fails is undone, so an entry never names a missing vertex; a list
-            // read still refuses one rather than reading past the end.
-            if (k < 0 || static_cast<std::size_t>(k) >= count)
-                throw EListError();
-            const TPoint to = PlotPosition(Figure.Angle(static_cast<std::size_t>(k)), RX, RY);
-            canvas.Line(from.X, from.Y, to.X, to.Y);
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const TPoint p = PlotPosition(Figure.Angle(i), RX, RY);
-        canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
-    }
-    if (!ShowLabelsFlag)
-        return;
-    canvas.Font.Name = "Small Fonts";
-    canvas.Font.Size = 5;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string label = Figure.Label(i);
-        const int w = canvas.TextWidth(label);
-        const int h = canvas.TextHeight(label);
-        TPoint anchor = PlotPosition(Figure.Angle(i), RX + LabelGap, RY + LabelGap);
-        // The anchor is the cell's corner that faces the centre, so labels extend outwards.
-        if (anchor.X < CX)
-            anchor.X -= w;
-        if (anchor.Y < CY)
-            anchor.Y -= h;
-        canvas.TextOut(anchor.X, anchor.Y, label);
-    }
+    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const

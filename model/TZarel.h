@@ -3,6 +3,7 @@
 // figure into the picture bitmap, and the picture file.
 
 #include "TFigure.h"
+#include "TGraphPainter.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
@@ -66,4 +67,9 @@ private:
     double RX = 0;
     double RY = 0;
     std::string Step = "Complete";
+    TGraphPainter Painter;
+
+    // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
+    // figureBytes and then redraws it at vertexCount vertices cannot get that memory.
+    void RequireStepMemory(std::size_t figureBytes, std::size_t vertexCount);
 };

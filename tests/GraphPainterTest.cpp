@@ -1,0 +1,168 @@
+#include "model/TZarel.h"
+#include "platform/graphics/TBitmap.h"
+#include "support/ReferenceDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TSize {
+    int Width;
+    int Height;
+};
+
+struct TFlags {
+    bool Construction;
+    bool Labels;
+};
+
+std::string Describe(const TSize& size, const TFlags& flags)
+{
+    std::ostringstream text;
+    text << size.Width << "x" << size.Height << (flags.Construction ? " construction" : "")
+         << (flags.Labels ? " labels" : "");
+    return text.str();
+}
+
+// The first pixel where the two pictures differ, or an empty text.
+std::string FirstDifference(const TBitmap& actual, const TBitmap& expected)
+{
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+        return "sizes differ";
+    for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < actual.Width(); ++x)
+            if (actual.Pixel(x, y) != expected.Pixel(x, y)) {
+                std::ostringstream text;
+                text << "pixel (" << x << ", " << y << ") is " << std::hex << actual.Pixel(x, y) << ", expected "
+                     << expected.Pixel(x, y);
+                return text.str();
+            }
+    return {};
+}
+
+// A model and a reference picture beside it: after every operation of the model that redraws,
+// the reference is redrawn the plain way and the two pictures must match.
+struct TPairedDrawing {
+    TBitmap Picture;
+    TBitmap Reference;
+    std::unique_ptr<TZarel> Model;
+
+    explicit TPairedDrawing(const TSize& size)
+    {
+        for (TBitmap* bitmap : {&Picture, &Reference}) {
+            bitmap->SetWidth(size.Width);
+            bitmap->SetHeight(size.Height);
+        }
+        Model = std::make_unique<TZarel>(Picture);
+    }
+
+    ::testing::AssertionResult Matches(const std::string& after)
+    {
+        ReferenceRedraw(Reference, *Model);
+        const std::string difference = FirstDifference(Picture, Reference);
+        if (difference.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "after " << after << " (n=" << Model->N() << ", "
+                                             << Model->Vertices().Count() << " vertices): " << difference;
+    }
+
+    // Sets the flags as the window does: the switch, then a redraw at the same size.
+    ::testing::AssertionResult SetFlags(const TFlags& flags)
+    {
+        flags.Construction ? Model->SetConstructionOn() : Model->SetConstructionOff();
+        flags.Labels ? Model->SetLabelsOn() : Model->SetLabelsOff();
+        Model->Resize(Picture.Width(), Picture.Height());
+        return Matches("setting the flags");
+    }
+};
+
+using TStep = void (TZarel::*)();
+struct TNamedStep {
+    const char* Name;
+    TStep Step;
+};
+const TNamedStep Cycle[] = {
+    {"Scale", &TZarel::Scale}, {"Reflect", &TZarel::Reflect}, {"Connect", &TZarel::Connect}, {"Complete", &TZarel::Complete}};
+
+const std::vector<TSize> Sizes = {{256, 257}, {1000, 700}, {3, 3}, {0, 0}, {255, 100}};
+const std::vector<TFlags> AllFlags = {{true, true}, {false, false}, {true, false}, {false, true}};
+
+// Every step of the cycle up to the dimension, each picture against the reference.
+void CheckCyclesUpTo(int dimension, const TSize& size, const TFlags& flags)
+{
+    SCOPED_TRACE(Describe(size, flags));
+    TPairedDrawing drawing(size);
+    ASSERT_TRUE(drawing.Matches("construction"));
+    ASSERT_TRUE(drawing.SetFlags(flags));
+    for (int n = 0; n < dimension; ++n)
+        for (const auto& step : Cycle) {
+            ((*drawing.Model).*step.Step)();
+            ASSERT_TRUE(drawing.Matches(step.Name));
+        }
+}
+
+TEST(GraphPainter, EveryStepUpToDimension12MatchesThePlainDrawing)
+{
+    for (const auto& size : Sizes)
+        CheckCyclesUpTo(12, size, {true, true});
+}
+
+TEST(GraphPainter, EveryStepWithEachFlagSettingMatchesThePlainDrawing)
+{
+    for (const auto& size : Sizes)
+        for (const auto& flags : AllFlags)
+            CheckCyclesUpTo(size.Width == 256 ? 12 : 9, size, flags);
+}
+
+TEST(GraphPainter, StepsOutOfTheCycleAndResizingMatchThePlainDrawing)
+{
+    // Steps in any order make figures whose angles are not in order round the ellipse, whose
+    // partners repeat and whose labels are not distinct.
+    std::mt19937 random(20240521);
+    std::uniform_int_distribution<int> pick(0, 4);
+    const std::vector<TSize> resizes = {{256, 257}, {301, 120}, {3, 3}, {1000, 700}, {0, 0}};
+    for (int run = 0; run < 4; ++run) {
+        TPairedDrawing drawing({256, 257});
+        ASSERT_TRUE(drawing.SetFlags(AllFlags[run % AllFlags.size()]));
+        for (int operation = 0; operation < 60 && drawing.Model->Vertices().Count() < 4096; ++operation) {
+            const int choice = pick(random);
+            if (choice == 4) {
+                const TSize size = resizes[operation % resizes.size()];
+                drawing.Model->Resize(size.Width, size.Height);
+                drawing.Reference.SetWidth(size.Width);
+                drawing.Reference.SetHeight(size.Height);
+                ASSERT_TRUE(drawing.Matches("Resize"));
+            } else {
+                ((*drawing.Model).*Cycle[choice].Step)();
+                ASSERT_TRUE(drawing.Matches(Cycle[choice].Name)) << "run " << run << ", operation " << operation;
+            }
+        }
+    }
+}
+
+TEST(GraphPainter, RepeatedReflectionsAndConnectionsMatchThePlainDrawing)
+{
+    // Fixed sequences that stress what the in-cycle figure never shows: two Reflects in a row
+    // (mirror images of mirror images), Connect twice, Complete on halves of odd size.
+    const std::vector<std::vector<int>> sequences = {
+        {1, 1, 1, 2, 2, 3, 3, 0, 1, 2, 1, 2, 3},
+        {3, 2, 1, 0, 2, 1, 3, 1, 0, 2, 1, 2},
+        {0, 0, 0, 1, 2, 0, 1, 2, 3, 0, 0, 1, 2, 1, 2, 3},
+    };
+    for (const auto& sequence : sequences) {
+        TPairedDrawing drawing({256, 257});
+        for (int choice : sequence) {
+            ((*drawing.Model).*Cycle[choice].Step)();
+            ASSERT_TRUE(drawing.Matches(Cycle[choice].Name));
+        }
+    }
+}
+
+} // namespace

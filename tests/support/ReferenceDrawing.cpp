@@ -1,0 +1,88 @@
+#include "ReferenceDrawing.h"
+
+#include "model/TZarel.h"
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+
+#include <string>
+
+namespace {
+
+void ClearPicture(TBitmap& bitmap)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = clWhite;
+    canvas.Brush.Color = clWhite;
+    canvas.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+}
+
+void DrawHeader(TBitmap& bitmap, const TZarel& model)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.Size = 10;
+    canvas.Font.Name = "MS Sans Serif";
+    canvas.TextOut(4, 4, "n=" + std::to_string(model.N()));
+    if (model.ShowConstruction()) {
+        const int w = canvas.TextWidth(model.StepName());
+        canvas.TextOut(bitmap.Width() - w - 4, 4, model.StepName());
+    }
+}
+
+void DrawConstruction(TBitmap& bitmap, const TZarel& model)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = clBlack;
+    canvas.Brush.Color = clBlack;
+    canvas.Pen.Style = TPenStyle::psDot;
+    canvas.Line(0, model.CenterY(), bitmap.Width(), model.CenterY());
+    canvas.Ellipse(model.CenterX() - 2, model.CenterY() - 2, model.CenterX() + 2, model.CenterY() + 2);
+}
+
+void DrawGraph(TBitmap& bitmap, const TZarel& model)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    const TFigure& vertices = model.Vertices();
+    const double rx = model.RadiusX();
+    const double ry = model.RadiusY();
+    canvas.Pen.Color = clBlack;
+    canvas.Pen.Style = TPenStyle::psSolid;
+    canvas.Brush.Color = clWhite;
+    canvas.Font.Color = clBlack;
+    for (std::size_t i = 0; i < vertices.Count(); ++i) {
+        const TPoint from = model.PlotPosition(vertices.VertexAt(i).Angle, rx, ry);
+        for (const std::int32_t k : vertices.VertexAt(i).Edges) {
+            const TPoint to = model.PlotPosition(vertices.VertexAt(static_cast<std::size_t>(k)).Angle, rx, ry);
+            canvas.Line(from.X, from.Y, to.X, to.Y);
+        }
+    }
+    for (std::size_t i = 0; i < vertices.Count(); ++i) {
+        const TPoint p = model.PlotPosition(vertices.VertexAt(i).Angle, rx, ry);
+        canvas.Ellipse(p.X - 2, p.Y - 2, p.X + 2, p.Y + 2);
+    }
+    if (!model.ShowLabels())
+        return;
+    canvas.Font.Name = "Small Fonts";
+    canvas.Font.Size = 5;
+    for (std::size_t i = 0; i < vertices.Count(); ++i) {
+        const TVertex vertex = vertices.VertexAt(i);
+        const int w = canvas.TextWidth(vertex.Label);
+        const int h = canvas.TextHeight(vertex.Label);
+        TPoint anchor = model.PlotPosition(vertex.Angle, rx + 3, ry + 3);
+        if (anchor.X < model.CenterX())
+            anchor.X -= w;
+        if (anchor.Y < model.CenterY())
+            anchor.Y -= h;
+        canvas.TextOut(anchor.X, anchor.Y, vertex.Label);
+    }
+}
+
+} // namespace
+
+void ReferenceRedraw(TBitmap& bitmap, const TZarel& model)
+{
+    ClearPicture(bitmap);
+    DrawHeader(bitmap, model);
+    if (model.ShowConstruction())
+        DrawConstruction(bitmap, model);
+    DrawGraph(bitmap, model);
+}
