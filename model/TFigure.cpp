@@ -122,6 +122,12 @@ std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
     return {Store->Edges.Data() + Store->Offsets[k], Store->ListSize(k)};
 }
 
+std::span<const std::int32_t> TFigure::EdgesOfRange(std::size_t first, std::size_t last) const
+{
+    assert(first <= last && last <= Store->Count);
+    return {Store->Edges.Data() + Store->Offsets[first], Store->Offsets[last] - Store->Offsets[first]};
+}
+
 std::size_t TFigure::EdgeEntryCount() const
 {
     return Store->EntryCount;

@@ -34,6 +34,8 @@ public:
     // How many "1" characters vertex k's label has.
     int LabelOnes(std::size_t k) const;
     std::span<const std::int32_t> Edges(std::size_t k) const;
+    // The edge lists of vertices first .. last - 1, one after another in vertex order.
+    std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;
     TVertex Vertex(std::size_t k) const;

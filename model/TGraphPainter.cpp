@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -22,31 +23,27 @@ const char* const LabelFontName = "Small Fonts";
 // most); beyond it every entry draws its line.
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
+// How many entries ahead the edge pass asks for a vertex's pixel number.
+constexpr std::size_t PrefetchDistance = 32;
 
 std::uint64_t PointKey(TPoint p)
 {
     return (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) | static_cast<std::uint32_t>(p.Y);
 }
 
-std::uint32_t PointId(std::vector<TPoint>& points, std::unordered_map<std::uint64_t, std::uint32_t>& index, TPoint p)
+// The point's number among the distinct points, which the vertex k has; keeps the last vertex
+// at each point.
+std::uint32_t PointId(std::vector<TPoint>& points, std::unordered_map<std::uint64_t, std::uint32_t>& index,
+                      std::vector<std::size_t>& lastAt, TPoint p, std::size_t k)
 {
     const auto [found, added] = index.try_emplace(PointKey(p), static_cast<std::uint32_t>(points.size()));
-    if (added)
+    if (added) {
         points.push_back(p);
-    return found->second;
-}
-
-template <typename T>
-void GrowTo(std::vector<T>& items, std::size_t count)
-{
-    if (items.size() >= count)
-        return;
-    try {
-        items.reserve(count); // exactly: resize alone may take up to twice the room
-        items.resize(count);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        lastAt.push_back(k);
+    } else {
+        lastAt[found->second] = std::max(lastAt[found->second], k);
     }
+    return found->second;
 }
 
 } // namespace
@@ -83,11 +80,12 @@ TGraphPainter::TSample TGraphPainter::Sample(double angle) const
 
 void TGraphPainter::Assign(std::size_t k, const TSample& sample)
 {
-    VertexPointOf[k] = PointId(VertexPoints, VertexPointIndex, sample.Vertex);
-    LabelPointOf[k] = PointId(LabelPoints, LabelPointIndex, sample.Label);
+    VertexPointOf[k] = PointId(VertexPoints, VertexPointIndex, LastAtVertexPoint, sample.Vertex, k);
+    PointId(LabelPoints, LabelPointIndex, LastAtLabelPoint, sample.Label, k);
 }
 
-// Vertices lo and hi are assigned; assigns those between.
+// Vertices lo and hi are assigned; assigns those between. Those of a settled range lie before hi,
+// so the last vertex at its points is already known.
 void TGraphPainter::LocateRange(const double* angles, std::size_t lo, std::size_t hi, const TSample& low,
                                 const TSample& high)
 {
@@ -97,15 +95,13 @@ void TGraphPainter::LocateRange(const double* angles, std::size_t lo, std::size_
         const double least = std::min(angles[lo], angles[hi]);
         const double most = std::max(angles[lo], angles[hi]);
         const std::uint32_t vertexPoint = VertexPointOf[lo];
-        const std::uint32_t labelPoint = LabelPointOf[lo];
+        std::uint32_t* pointOf = VertexPointOf.get();
         for (std::size_t k = lo + 1; k < hi; ++k) {
             const double angle = angles[k];
-            if (angle >= least && angle <= most) {
-                VertexPointOf[k] = vertexPoint;
-                LabelPointOf[k] = labelPoint;
-            } else {
+            if (angle >= least && angle <= most)
+                pointOf[k] = vertexPoint;
+            else
                 Assign(k, Sample(angle));
-            }
         }
         return;
     }
@@ -124,6 +120,8 @@ void TGraphPainter::LocateVertices(const TFigure& figure, const TGeometry& geome
     LabelPoints.clear();
     VertexPointIndex.clear();
     LabelPointIndex.clear();
+    LastAtVertexPoint.clear();
+    LastAtLabelPoint.clear();
     const TEvaluators evaluators{
         {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
         {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap}};
@@ -145,7 +143,7 @@ void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry
     canvas.Font.Color = clBlack;
     LocateVertices(figure, geometry);
     DrawEdges(canvas, figure);
-    DrawCircles(canvas, figure.Count());
+    DrawCircles(canvas);
     if (showLabels)
         DrawLabels(canvas, figure, geometry);
 }
@@ -159,18 +157,32 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
     }
     PairBits.assign((points * points + BitsPerWord - 1) / BitsPerWord, 0);
     const std::size_t count = figure.Count();
-    const std::uint32_t* pointOf = VertexPointOf.data();
+    const std::uint32_t* pointOf = VertexPointOf.get();
     std::uint64_t* bits = PairBits.data();
     bool missingVertex = false;
-    for (std::size_t i = 0; i < count && !missingVertex; ++i) {
-        const std::size_t row = pointOf[i] * points;
-        for (const std::int32_t k : figure.Edges(i)) {
+    // Consecutive vertices at one pixel share a row of the table, and their lists lie one after
+    // another: one loop over all their entries.
+    for (std::size_t first = 0, last = 0; first < count && !missingVertex; first = last) {
+        const std::uint32_t point = pointOf[first];
+        while (last < count && pointOf[last] == point)
+            ++last;
+        const std::size_t row = point * points;
+        const auto entries = figure.EdgesOfRange(first, last);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const std::int32_t k = entries[e];
             if (static_cast<std::uint32_t>(k) >= count) {
                 missingVertex = true;
                 break;
             }
+            // The entries name vertices all over the table: ask for their pixels early.
+            if (e + PrefetchDistance < entries.size() && static_cast<std::uint32_t>(entries[e + PrefetchDistance]) < count)
+                __builtin_prefetch(pointOf + entries[e + PrefetchDistance]);
             const std::size_t pair = row + pointOf[k];
-            bits[pair / BitsPerWord] |= std::uint64_t{1} << (pair % BitsPerWord);
+            const std::uint64_t bit = std::uint64_t{1} << (pair % BitsPerWord);
+            // Most pairs are met many times: only reading the word then keeps the loop free of
+            // store-to-load chains.
+            if ((bits[pair / BitsPerWord] & bit) == 0)
+                bits[pair / BitsPerWord] |= bit;
         }
     }
     for (std::size_t word = 0; word < PairBits.size(); ++word) {
@@ -200,20 +212,20 @@ void TGraphPainter::DrawEveryEdge(TCanvas& canvas, const TFigure& figure)
     }
 }
 
-void TGraphPainter::DrawCircles(TCanvas& canvas, std::size_t count)
+// Drawn becomes the last vertex at each point with that point, in vertex order.
+void TGraphPainter::CollectInOrder(const std::vector<std::size_t>& lastAtPoint)
 {
-    // From the last vertex backwards, the first at each pixel is the one left on top.
-    Seen.assign(VertexPoints.size(), 0);
     Drawn.clear();
-    for (std::size_t k = count; k-- > 0 && Drawn.size() < VertexPoints.size();) {
-        const std::uint32_t point = VertexPointOf[k];
-        if (!Seen[point]) {
-            Seen[point] = 1;
-            Drawn.push_back(point);
-        }
-    }
-    for (auto point = Drawn.rbegin(); point != Drawn.rend(); ++point) {
-        const TPoint p = VertexPoints[*point];
+    for (std::size_t point = 0; point < lastAtPoint.size(); ++point)
+        Drawn.emplace_back(lastAtPoint[point], static_cast<std::uint32_t>(point));
+    std::sort(Drawn.begin(), Drawn.end());
+}
+
+void TGraphPainter::DrawCircles(TCanvas& canvas)
+{
+    CollectInOrder(LastAtVertexPoint);
+    for (const auto& [k, point] : Drawn) {
+        const TPoint p = VertexPoints[point];
         canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
     }
 }
@@ -228,47 +240,61 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     const int height = canvas.TextHeight("");
     if (length == 0)
         return; // every label is empty and draws nothing
-    // A label's cell is fixed by its anchor and its width; with equal digit widths by the anchor.
-    const bool widthsVary = zeroWidth != oneWidth;
-    const std::size_t widthsPerAnchor = widthsVary ? static_cast<std::size_t>(length) + 1 : 1;
-    const std::size_t cells = LabelPoints.size() * widthsPerAnchor;
-    const std::size_t count = figure.Count();
-    Seen.assign(cells, 0);
-    Drawn.clear();
-    for (std::size_t k = count; k-- > 0 && (widthsVary || Drawn.size() < cells);) {
-        const std::size_t cell = LabelPointOf[k] * widthsPerAnchor + (widthsVary ? figure.LabelOnes(k) : 0);
-        if (!Seen[cell]) {
-            Seen[cell] = 1;
-            Drawn.push_back(k);
-        }
+    // With digits of equal widths every label has the same width, and its cell is fixed by its
+    // anchor alone.
+    if (zeroWidth != oneWidth) {
+        DrawEveryLabel(canvas, figure, geometry, zeroWidth, oneWidth);
+        return;
     }
-    for (auto k = Drawn.rbegin(); k != Drawn.rend(); ++k) {
-        const int ones = figure.LabelOnes(*k);
-        const int width = (length - ones) * zeroWidth + ones * oneWidth;
-        TPoint anchor = LabelPoints[LabelPointOf[*k]];
+    const int width = length * zeroWidth;
+    CollectInOrder(LastAtLabelPoint);
+    for (const auto& [k, point] : Drawn) {
+        TPoint anchor = LabelPoints[point];
         // The anchor is the cell's corner that faces the centre, so labels extend outwards.
         if (anchor.X < geometry.CenterX)
             anchor.X -= width;
         if (anchor.Y < geometry.CenterY)
             anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(*k));
+        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+    }
+}
+
+// Labels of different widths: every one, in order.
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth,
+                                   int oneWidth)
+{
+    const TPlotEvaluator anchors(geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
+                                 geometry.RadiusY + LabelGap);
+    const int length = figure.LabelLength();
+    const int height = canvas.TextHeight("");
+    for (std::size_t k = 0; k < figure.Count(); ++k) {
+        const int ones = figure.LabelOnes(k);
+        TPoint anchor = anchors.Position(figure.Angle(k));
+        if (anchor.X < geometry.CenterX)
+            anchor.X -= (length - ones) * zeroWidth + ones * oneWidth;
+        if (anchor.Y < geometry.CenterY)
+            anchor.Y -= height;
+        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
     }
 }
 
 std::size_t TGraphPainter::BytesToReserve(std::size_t vertexCount) const
 {
-    // A grown table is a new block, taken while the old one is still held. The small tables of
-    // the passes are left to the memory check's fixed margin.
-    std::size_t bytes = 0;
-    if (vertexCount > VertexPointOf.capacity())
-        bytes += vertexCount * sizeof(std::uint32_t);
-    if (vertexCount > LabelPointOf.capacity())
-        bytes += vertexCount * sizeof(std::uint32_t);
-    return bytes;
+    // The small tables of the passes are left to the memory check's fixed margin.
+    return vertexCount > VertexPointRoom ? vertexCount * sizeof(std::uint32_t) : 0;
 }
 
 void TGraphPainter::Reserve(std::size_t vertexCount)
 {
-    GrowTo(VertexPointOf, vertexCount);
-    GrowTo(LabelPointOf, vertexCount);
+    if (vertexCount <= VertexPointRoom)
+        return;
+    // The old table's contents are dead: it is given back first, and the new one not cleared.
+    VertexPointOf.reset();
+    VertexPointRoom = 0;
+    try {
+        VertexPointOf.reset(new std::uint32_t[vertexCount]);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    VertexPointRoom = vertexCount;
 }

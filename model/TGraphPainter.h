@@ -11,13 +11,16 @@
 //    paints every pixel of its text cell (its glyphs are clipped to it), so only the last circle
 //    at each position and the last label in each cell are drawn, in their order.
 //  - A label's width is the sum of its characters' widths, worked out from its count of "1"s.
+//    With digits of equal widths all labels are equally wide.
 
 #include "TFigure.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TCanvas;
@@ -51,20 +54,24 @@ private:
     void LocateVertices(const TFigure& figure, const TGeometry& geometry);
     void DrawEdges(TCanvas& canvas, const TFigure& figure);
     void DrawEveryEdge(TCanvas& canvas, const TFigure& figure);
-    void DrawCircles(TCanvas& canvas, std::size_t count);
+    void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry);
 
-    // Per drawing: the distinct vertex pixels and label anchors, and which one each vertex has.
+    // Per drawing: the distinct vertex pixels and label anchors, the last vertex at each, and
+    // which pixel each vertex has.
     std::vector<TPoint> VertexPoints;
     std::vector<TPoint> LabelPoints;
     TPointIndex VertexPointIndex;
     TPointIndex LabelPointIndex;
-    std::vector<std::uint32_t> VertexPointOf;
-    std::vector<std::uint32_t> LabelPointOf;
+    std::vector<std::size_t> LastAtVertexPoint;
+    std::vector<std::size_t> LastAtLabelPoint;
+    std::unique_ptr<std::uint32_t[]> VertexPointOf; // its contents are dead between drawings
+    std::size_t VertexPointRoom = 0;
     // Scratch of the passes, kept from one drawing to the next.
     std::vector<std::uint64_t> PairBits;
-    std::vector<std::uint8_t> Seen;
-    std::vector<std::size_t> Drawn;
+    std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
+    void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
+    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
 
     struct TEvaluators;
     const TEvaluators* Evaluators = nullptr; // set during LocateVertices only
