@@ -1,0 +1,148 @@
+// Running out of memory the Linux way: under an address-space limit a step that would not fit
+// raises "Out of memory" before it touches anything, and zarel-render ends with the message and
+// exit status 1 instead of being killed.
+
+#include "model/MemoryBudget.h"
+#include "model/TZarel.h"
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+#include "support/TTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceIsReserved = true; // the sanitizer's shadow memory takes terabytes
+#else
+constexpr bool AddressSpaceIsReserved = false;
+#endif
+
+constexpr std::uint64_t MiB = 1024 * 1024;
+// Room under the limit beyond what the process holds when it starts: enough for the first
+// cycles, far too little for dimension 22.
+constexpr std::uint64_t HeadroomUnderLimit = 64 * MiB;
+constexpr int UnreachableDimension = 22;
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the child reports through its exit status.
+enum TChildResult { ChildOk = 0, NoFailure = 2, FigureChanged = 3, OtherError = 4 };
+
+using TStep = void (TZarel::*)();
+const TStep Cycle[] = {&TZarel::Scale, &TZarel::Reflect, &TZarel::Connect, &TZarel::Complete};
+
+// In a child under the limit: steps until one raises EOutOfMemory, then checks that the step left
+// the figure, the dimension, the step name and the picture as they were, and that the next try
+// of the same step fails the same way.
+int StepUntilOutOfMemory()
+{
+    const std::uint64_t used = MemoryBudget::CurrentReadings().AddressSpaceUsed;
+    const rlimit limit{used + HeadroomUnderLimit, used + HeadroomUnderLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return OtherError;
+    try {
+        TBitmap picture;
+        picture.SetWidth(256);
+        picture.SetHeight(257);
+        TZarel model(picture);
+        for (int step = 0; model.N() < UnreachableDimension; ++step) {
+            const std::size_t count = model.Vertices().Count();
+            const std::size_t entries = model.Vertices().EdgeEntryCount();
+            const std::int32_t n = model.N();
+            const std::string name = model.StepName();
+            const TBitmap before(picture);
+            try {
+                (model.*Cycle[step % 4])();
+            } catch (const EOutOfMemory&) {
+                const bool unchanged = model.Vertices().Count() == count && model.Vertices().EdgeEntryCount() == entries
+                    && model.N() == n && model.StepName() == name;
+                for (int y = 0; y < picture.Height(); ++y)
+                    for (int x = 0; x < picture.Width(); ++x)
+                        if (picture.Pixel(x, y) != before.Pixel(x, y))
+                            return FigureChanged;
+                if (!unchanged)
+                    return FigureChanged;
+                try {
+                    (model.*Cycle[step % 4])();
+                } catch (const EOutOfMemory&) {
+                    return model.Vertices().Count() == count ? ChildOk : FigureChanged;
+                }
+                return FigureChanged;
+            }
+        }
+        return NoFailure;
+    } catch (...) {
+        return OtherError;
+    }
+}
+
+TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
+{
+    if (AddressSpaceIsReserved)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(StepUntilOutOfMemory());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), ChildOk);
+}
+
+// The file names of the pictures zarel-render --every writes, in order: the first picture, then
+// one after each step, named after the dimension and the last step.
+std::vector<std::string> PictureSequence(int count)
+{
+    const char* const endings[] = {"S", "R", "C", ""};
+    std::vector<std::string> names = {"Zarel00.bmp"};
+    for (int step = 1; static_cast<int>(names.size()) < count; ++step) {
+        const int n = step / 4;
+        names.push_back("Zarel" + std::string(n < 10 ? "0" : "") + std::to_string(n) + endings[(step - 1) % 4] + ".bmp");
+    }
+    return names;
+}
+
+TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
+{
+    if (AddressSpaceIsReserved)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    TTempDir dir;
+    TTempDir logs;
+    const std::string command = "cd '" + dir.Path().string() + "' && prlimit --as=" + std::to_string(80 * MiB)
+        + " '" ZAREL_RENDER_PATH "' --every --dimension 26 >'" + (logs.Path() / "out").string() + "' 2>'"
+        + (logs.Path() / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadAll(logs.Path() / "err"), "Out of memory.\n");
+    // Every picture before the failing step is written and listed, in order.
+    std::istringstream out(ReadAll(logs.Path() / "out"));
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(out, line);)
+        listed.push_back(line);
+    ASSERT_GT(listed.size(), 40u) << "the limit should allow the first ten cycles";
+    ASSERT_LT(listed.size(), 26u * 4) << "the limit should stop the run well before dimension 26";
+    const auto expected = PictureSequence(static_cast<int>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i], expected[i]);
+        EXPECT_TRUE(std::filesystem::exists(dir.Path() / listed[i])) << listed[i];
+    }
+    EXPECT_EQ(dir.FileNames().size(), listed.size());
+}
+
+} // namespace
