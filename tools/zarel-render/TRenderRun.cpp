@@ -1,8 +1,11 @@
 #include "TRenderRun.h"
 
+#include "TProgress.h"
+
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -15,6 +18,8 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out)
     out << (options.Dir.empty() ? "" : options.Dir + "/") << model.PictureFileName() << "\n";
     out.flush();
 }
+
+const char* const StepNames[] = {"Scale", "Reflect", "Connect", "Complete"};
 
 void PerformStep(TZarel& model, std::uint64_t step)
 {
@@ -30,6 +35,7 @@ void PerformStep(TZarel& model, std::uint64_t step)
 
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
+    TProgress progress(std::cerr);
     // Pictures are saved in the current folder, so work from the one asked for.
     if (!options.Dir.empty() && chdir(options.Dir.c_str()) != 0)
         throw std::runtime_error("Cannot enter folder " + options.Dir);
@@ -49,6 +55,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (options.Every)
         Save(model, options, out);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
+        progress.StepStarting(step + 1, options.Steps, StepNames[step % 4], model.N());
         PerformStep(model, step);
         if (options.Every)
             Save(model, options, out);
