@@ -37,8 +37,21 @@ TEST(RenderProgress, ShowsTheStepDimensionAndTimeOnceARunTakesASecond)
         clock.Now = 7.0;
         progress.StepStarting(99, 104, "Connect", 24);
     }
-    // The line is rewritten in place and ended when the run ends.
-    EXPECT_EQ(err.str(), "\rstep 98 of 104: Reflect, n=24, 1.2 s\033[K\rstep 99 of 104: Connect, n=24, 7.0 s\033[K\n");
+    // The line is rewritten in place and taken away when the run ends.
+    EXPECT_EQ(err.str(), "\rstep 98 of 104: Reflect, n=24, 1.2 s\033[K\rstep 99 of 104: Connect, n=24, 7.0 s\033[K\r\033[K");
+}
+
+TEST(RenderProgress, ClearingTakesTheLineAwayUntilTheNextStep)
+{
+    std::ostringstream err;
+    TFakeClock clock{2.0};
+    TProgress progress(err, true, clock.Clock());
+    progress.Clear();
+    EXPECT_EQ(err.str(), "") << "nothing shown, nothing to clear";
+    progress.StepStarting(3, 4, "Connect", 0);
+    progress.Clear();
+    progress.Clear();
+    EXPECT_EQ(err.str(), "\rstep 3 of 4: Connect, n=0, 2.0 s\033[K\r\033[K");
 }
 
 TEST(RenderProgress, ShowsNothingWhenNotATerminalOrWhenQuick)

@@ -29,8 +29,15 @@ TProgress::TProgress(std::ostream& out) : TProgress(out, isatty(STDERR_FILENO) =
 
 TProgress::~TProgress()
 {
-    if (Shown)
-        Out << "\n" << std::flush;
+    Clear();
+}
+
+void TProgress::Clear()
+{
+    if (!Shown)
+        return;
+    Out << LineStart << ClearToEnd << std::flush;
+    Shown = false;
 }
 
 void TProgress::StepStarting(std::uint64_t step, std::uint64_t steps, const std::string& name, std::int32_t dimension)

@@ -17,13 +17,16 @@ public:
     TProgress(std::ostream& out, bool enabled, TClock clock);
     // A terminal shows progress when standard error is one; the clock starts now.
     explicit TProgress(std::ostream& out);
-    // Ends the progress line, if one was shown, so that what follows starts on a line of its own.
+    // Takes the progress line away, if one is shown.
     ~TProgress();
     TProgress(const TProgress&) = delete;
     TProgress& operator=(const TProgress&) = delete;
 
     // Step number (from 1) of steps, its name and the dimension before it.
     void StepStarting(std::uint64_t step, std::uint64_t steps, const std::string& name, std::int32_t dimension);
+    // Takes the progress line away before other output, so that it starts on a clean line; the
+    // next step shows it again.
+    void Clear();
 
 private:
     std::ostream& Out;

@@ -12,9 +12,10 @@
 
 namespace {
 
-void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out)
+void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
     model.SavePicture();
+    progress.Clear();
     out << (options.Dir.empty() ? "" : options.Dir + "/") << model.PictureFileName() << "\n";
     out.flush();
 }
@@ -53,13 +54,13 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
         model.Resize(options.Width, options.Height);
     }
     if (options.Every)
-        Save(model, options, out);
+        Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
         progress.StepStarting(step + 1, options.Steps, StepNames[step % 4], model.N());
         PerformStep(model, step);
         if (options.Every)
-            Save(model, options, out);
+            Save(model, options, out, progress);
     }
     if (!options.Every)
-        Save(model, options, out);
+        Save(model, options, out, progress);
 }
