@@ -1,6 +1,7 @@
 // Each construction step and Redraw at n = 10, 16 and 20 on the window's first picture size
 // (256 x 257, construction marks and labels on), beside a pass that reads every edge entry once:
-// the yardstick the drawing's cost is measured against, in the same run.
+// the yardstick the drawing's cost is measured against, in the same run. EdgePass reads them
+// vertex by vertex, as the figure's readers do; EdgeSweep in one sweep of the shared array.
 
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
@@ -66,6 +67,19 @@ void EdgePass(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(figure.EdgeEntryCount());
 }
 
+// The same entries read in one sweep of the shared edge array, with no per-vertex step.
+void EdgeSweep(benchmark::State& state)
+{
+    const TFigure& figure = CompletedModel(static_cast<int>(state.range(0))).Model->Vertices();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const std::int32_t e : figure.EdgesOfRange(0, figure.Count()))
+            sum += e;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["entries"] = static_cast<double>(figure.EdgeEntryCount());
+}
+
 void Redraw(benchmark::State& state)
 {
     TZarel& model = *CompletedModel(static_cast<int>(state.range(0))).Model;
@@ -97,6 +111,7 @@ void Complete(benchmark::State& state) { Step(state, 3); }
 } // namespace
 
 BENCHMARK(EdgePass)->Arg(10)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgeSweep)->Arg(10)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Redraw)->Arg(10)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale)->Arg(10)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(StepIterations);
 BENCHMARK(Reflect)->Arg(10)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(StepIterations);
