@@ -33,6 +33,7 @@ struct TFigure::TStore {
     int LabelLength = 0;
     std::size_t EntryCount = 0;
     std::size_t LongestList = 0;
+    bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
@@ -86,6 +87,11 @@ double TFigure::Angle(std::size_t k) const
 const double* TFigure::Angles() const
 {
     return Store->Angles.Data();
+}
+
+bool TFigure::AnglesAscending() const
+{
+    return Store->Ascending;
 }
 
 int TFigure::LabelLength() const
@@ -199,6 +205,9 @@ void TFigure::Reflect()
     }
     s.EntryCount *= 2;
     s.Count = 2 * c;
+    // The mirror half runs the other way round the old one, so it ascends when the old half
+    // did; the two then join in order when the first mirror angle is not below the last old one.
+    s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
 }
 
 std::size_t TFigure::BytesForConnect() const

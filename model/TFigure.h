@@ -28,6 +28,8 @@ public:
     std::size_t Count() const;
     double Angle(std::size_t k) const;
     const double* Angles() const;
+    // Whether the angles never decrease from one vertex to the next, as in the steps' cycle.
+    bool AnglesAscending() const;
     // Every label has the same length: the number of Complete steps, up to 255.
     int LabelLength() const;
     std::string Label(std::size_t k) const;

@@ -23,117 +23,25 @@ const char* const LabelFontName = "Small Fonts";
 // most); beyond it every entry draws its line.
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
-// How many entries ahead the edge pass asks for a vertex's pixel number.
-constexpr std::size_t PrefetchDistance = 32;
 
-std::uint64_t PointKey(TPoint p)
+// Marks the pixel of every vertex the entries name; false when one names no vertex (the marks
+// are then not to be used). A run meets each target many times: marks without reads keep the
+// loop free of store-to-load chains. The arguments come by value so that the byte stores cannot
+// make the compiler read them again.
+bool MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
+                 std::uint8_t* seen)
 {
-    return (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) | static_cast<std::uint32_t>(p.Y);
-}
-
-// The point's number among the distinct points, which the vertex k has; keeps the last vertex
-// at each point.
-std::uint32_t PointId(std::vector<TPoint>& points, std::unordered_map<std::uint64_t, std::uint32_t>& index,
-                      std::vector<std::size_t>& lastAt, TPoint p, std::size_t k)
-{
-    const auto [found, added] = index.try_emplace(PointKey(p), static_cast<std::uint32_t>(points.size()));
-    if (added) {
-        points.push_back(p);
-        lastAt.push_back(k);
-    } else {
-        lastAt[found->second] = std::max(lastAt[found->second], k);
+    const std::size_t lastVertex = count - 1;
+    bool allThere = true;
+    for (const std::int32_t k : entries) {
+        const auto vertex = static_cast<std::uint32_t>(k);
+        allThere &= vertex <= lastVertex;
+        seen[pointOf[std::min<std::size_t>(vertex, lastVertex)]] = 1;
     }
-    return found->second;
+    return allThere;
 }
 
 } // namespace
-
-struct TGraphPainter::TEvaluators {
-    TPlotEvaluator Vertex;
-    TPlotEvaluator Label;
-};
-
-// A vertex's pixel and label anchor from one sincos. Certified: both were decided with room to
-// spare inside quarter turn Quarter, so a vertex whose angle lies between two equal certified
-// samples of the same quarter has their pixel and anchor too.
-struct TGraphPainter::TSample {
-    TPoint Vertex;
-    TPoint Label;
-    bool Certified = false;
-    std::int64_t Quarter = 0;
-
-    bool Settles(const TSample& other) const
-    {
-        return Certified && other.Certified && Quarter == other.Quarter && Vertex == other.Vertex && Label == other.Label;
-    }
-};
-
-TGraphPainter::TSample TGraphPainter::Sample(double angle) const
-{
-    const double cosAngle = std::cos(angle);
-    const double sinAngle = std::sin(angle);
-    const auto vertex = Evaluators->Vertex.Evaluate(angle, cosAngle, sinAngle);
-    const auto label = Evaluators->Label.Evaluate(angle, cosAngle, sinAngle);
-    const bool certified = vertex.Certified && label.Certified && vertex.Quarter == label.Quarter;
-    return {vertex.Point, label.Point, certified, vertex.Quarter};
-}
-
-void TGraphPainter::Assign(std::size_t k, const TSample& sample)
-{
-    VertexPointOf[k] = PointId(VertexPoints, VertexPointIndex, LastAtVertexPoint, sample.Vertex, k);
-    PointId(LabelPoints, LabelPointIndex, LastAtLabelPoint, sample.Label, k);
-}
-
-// Vertices lo and hi are assigned; assigns those between. Those of a settled range lie before hi,
-// so the last vertex at its points is already known.
-void TGraphPainter::LocateRange(const double* angles, std::size_t lo, std::size_t hi, const TSample& low,
-                                const TSample& high)
-{
-    if (hi - lo <= 1)
-        return;
-    if (low.Settles(high)) {
-        const double least = std::min(angles[lo], angles[hi]);
-        const double most = std::max(angles[lo], angles[hi]);
-        const std::uint32_t vertexPoint = VertexPointOf[lo];
-        std::uint32_t* pointOf = VertexPointOf.get();
-        for (std::size_t k = lo + 1; k < hi; ++k) {
-            const double angle = angles[k];
-            if (angle >= least && angle <= most)
-                pointOf[k] = vertexPoint;
-            else
-                Assign(k, Sample(angle));
-        }
-        return;
-    }
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const TSample middle = Sample(angles[mid]);
-    Assign(mid, middle);
-    LocateRange(angles, lo, mid, low, middle);
-    LocateRange(angles, mid, hi, middle, high);
-}
-
-void TGraphPainter::LocateVertices(const TFigure& figure, const TGeometry& geometry)
-{
-    const std::size_t count = figure.Count();
-    Reserve(count);
-    VertexPoints.clear();
-    LabelPoints.clear();
-    VertexPointIndex.clear();
-    LabelPointIndex.clear();
-    LastAtVertexPoint.clear();
-    LastAtLabelPoint.clear();
-    const TEvaluators evaluators{
-        {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
-        {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap}};
-    Evaluators = &evaluators;
-    const double* angles = figure.Angles();
-    const TSample first = Sample(angles[0]);
-    Assign(0, first);
-    const TSample last = Sample(angles[count - 1]);
-    Assign(count - 1, last);
-    LocateRange(angles, 0, count - 1, first, last);
-    Evaluators = nullptr;
-}
 
 void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels)
 {
@@ -141,7 +49,8 @@ void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    LocateVertices(figure, geometry);
+    Locator.Locate(figure, {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
+                   {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap});
     DrawEdges(canvas, figure);
     DrawCircles(canvas);
     if (showLabels)
@@ -150,46 +59,61 @@ void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry
 
 void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
 {
-    const std::size_t points = VertexPoints.size();
-    if (points > MaxPairTablePoints) {
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t pointCount = points.size();
+    if (pointCount > MaxPairTablePoints) {
         DrawEveryEdge(canvas, figure);
         return;
     }
-    PairBits.assign((points * points + BitsPerWord - 1) / BitsPerWord, 0);
+    PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
+    SeenPoints.assign(pointCount, 0);
     const std::size_t count = figure.Count();
-    const std::uint32_t* pointOf = VertexPointOf.get();
+    const std::uint32_t* pointOf = Locator.PointOf();
     std::uint64_t* bits = PairBits.data();
+    std::uint8_t* seen = SeenPoints.data();
     bool missingVertex = false;
-    // Consecutive vertices at one pixel share a row of the table, and their lists lie one after
-    // another: one loop over all their entries.
-    for (std::size_t first = 0, last = 0; first < count && !missingVertex; first = last) {
-        const std::uint32_t point = pointOf[first];
-        while (last < count && pointOf[last] == point)
-            ++last;
-        const std::size_t row = point * points;
-        const auto entries = figure.EdgesOfRange(first, last);
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            const std::int32_t k = entries[e];
-            if (static_cast<std::uint32_t>(k) >= count) {
-                missingVertex = true;
-                break;
+    // The vertices of a run share a row of the table, and their lists lie one after another:
+    // one loop over all their entries.
+    Locator.ForEachRun([&](std::size_t first, std::size_t last, std::uint32_t point) {
+        if (missingVertex)
+            return;
+        auto entries = figure.EdgesOfRange(first, last);
+        const std::size_t row = point * pointCount;
+        if (entries.size() < pointCount) {
+            // A short run: its pairs go straight into the row.
+            for (const std::int32_t k : entries) {
+                if (static_cast<std::uint32_t>(k) >= count) {
+                    missingVertex = true;
+                    return;
+                }
+                const std::size_t pair = row + pointOf[k];
+                bits[pair / BitsPerWord] |= std::uint64_t{1} << (pair % BitsPerWord);
             }
-            // The entries name vertices all over the table: ask for their pixels early.
-            if (e + PrefetchDistance < entries.size() && static_cast<std::uint32_t>(entries[e + PrefetchDistance]) < count)
-                __builtin_prefetch(pointOf + entries[e + PrefetchDistance]);
-            const std::size_t pair = row + pointOf[k];
-            const std::uint64_t bit = std::uint64_t{1} << (pair % BitsPerWord);
-            // Most pairs are met many times: only reading the word then keeps the loop free of
-            // store-to-load chains.
-            if ((bits[pair / BitsPerWord] & bit) == 0)
-                bits[pair / BitsPerWord] |= bit;
+            return;
         }
-    }
+        if (!MarkTargets(entries, pointOf, count, seen)) {
+            // An entry names no vertex: only the entries before it count.
+            missingVertex = true;
+            const auto missing = std::find_if(entries.begin(), entries.end(), [count](std::int32_t k) {
+                return static_cast<std::uint32_t>(k) >= count;
+            });
+            std::fill(seen, seen + pointCount, 0);
+            entries = entries.first(static_cast<std::size_t>(missing - entries.begin()));
+            MarkTargets(entries, pointOf, count, seen);
+        }
+        // A long run's marks are gathered into the row afterwards.
+        for (std::size_t q = 0; q < pointCount; ++q) {
+            if (seen[q]) {
+                bits[(row + q) / BitsPerWord] |= std::uint64_t{1} << ((row + q) % BitsPerWord);
+                seen[q] = 0;
+            }
+        }
+    });
     for (std::size_t word = 0; word < PairBits.size(); ++word) {
         for (std::uint64_t w = PairBits[word]; w != 0; w &= w - 1) {
             const std::size_t pair = word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(w));
-            const TPoint from = VertexPoints[pair / points];
-            const TPoint to = VertexPoints[pair % points];
+            const TPoint from = points[pair / pointCount];
+            const TPoint to = points[pair % pointCount];
             canvas.Line(from.X, from.Y, to.X, to.Y);
         }
     }
@@ -200,13 +124,15 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
 
 void TGraphPainter::DrawEveryEdge(TCanvas& canvas, const TFigure& figure)
 {
+    const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
     for (std::size_t i = 0; i < count; ++i) {
-        const TPoint from = VertexPoints[VertexPointOf[i]];
+        const TPoint from = points[pointOf[i]];
         for (const std::int32_t k : figure.Edges(i)) {
             if (static_cast<std::uint32_t>(k) >= count)
                 throw EListError();
-            const TPoint to = VertexPoints[VertexPointOf[k]];
+            const TPoint to = points[pointOf[k]];
             canvas.Line(from.X, from.Y, to.X, to.Y);
         }
     }
@@ -223,9 +149,9 @@ void TGraphPainter::CollectInOrder(const std::vector<std::size_t>& lastAtPoint)
 
 void TGraphPainter::DrawCircles(TCanvas& canvas)
 {
-    CollectInOrder(LastAtVertexPoint);
+    CollectInOrder(Locator.LastAtVertexPoint());
     for (const auto& [k, point] : Drawn) {
-        const TPoint p = VertexPoints[point];
+        const TPoint p = Locator.VertexPoints()[point];
         canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
     }
 }
@@ -247,9 +173,9 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
         return;
     }
     const int width = length * zeroWidth;
-    CollectInOrder(LastAtLabelPoint);
+    CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        TPoint anchor = LabelPoints[point];
+        TPoint anchor = Locator.LabelPoints()[point];
         // The anchor is the cell's corner that faces the centre, so labels extend outwards.
         if (anchor.X < geometry.CenterX)
             anchor.X -= width;
@@ -278,23 +204,3 @@ void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const
     }
 }
 
-std::size_t TGraphPainter::BytesToReserve(std::size_t vertexCount) const
-{
-    // The small tables of the passes are left to the memory check's fixed margin.
-    return vertexCount > VertexPointRoom ? vertexCount * sizeof(std::uint32_t) : 0;
-}
-
-void TGraphPainter::Reserve(std::size_t vertexCount)
-{
-    if (vertexCount <= VertexPointRoom)
-        return;
-    // The old table's contents are dead: it is given back first, and the new one not cleared.
-    VertexPointOf.reset();
-    VertexPointRoom = 0;
-    try {
-        VertexPointOf.reset(new std::uint32_t[vertexCount]);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-    VertexPointRoom = vertexCount;
-}

@@ -2,24 +2,22 @@
 // Draws the graph layer of the picture: the edges, the vertex circles and the labels, with
 // exactly the pixels of the plain loops (every entry a line, every vertex a circle and a label,
 // positions worked out each time), at a cost that hardly grows with the figure:
-//  - Each vertex's pixel and label anchor are worked out once per drawing. Consecutive vertices
-//    mostly share a pixel, so whole runs are settled from their two ends (TPlotEvaluator).
+//  - Each vertex's pixel and label anchor are worked out once per drawing, mostly a whole run
+//    of vertices at a time (TVertexLocator).
 //  - All edges are black 1-pixel lines drawn before anything else, so their order does not
 //    matter and each distinct ordered pair of end points is drawn once. Line(A, B) and
 //    Line(B, A) are kept apart: they omit different end points.
 //  - A circle covers exactly the pixels of any earlier circle at the same position, and a label
 //    paints every pixel of its text cell (its glyphs are clipped to it), so only the last circle
 //    at each position and the last label in each cell are drawn, in their order.
-//  - A label's width is the sum of its characters' widths, worked out from its count of "1"s.
-//    With digits of equal widths all labels are equally wide.
+//  - A label's width is the sum of its characters' widths. With digits of equal widths all
+//    labels are equally wide, and a cell is fixed by its anchor; otherwise every label is drawn.
 
 #include "TFigure.h"
-#include "platform/graphics/TPoint.h"
+#include "TVertexLocator.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,38 +39,21 @@ public:
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
-    std::size_t BytesToReserve(std::size_t vertexCount) const;
-    void Reserve(std::size_t vertexCount);
+    std::size_t BytesToReserve(std::size_t vertexCount) const { return Locator.BytesToReserve(vertexCount); }
+    void Reserve(std::size_t vertexCount) { Locator.Reserve(vertexCount); }
 
 private:
-    using TPointIndex = std::unordered_map<std::uint64_t, std::uint32_t>;
-
-    struct TSample;
-    TSample Sample(double angle) const;
-    void Assign(std::size_t k, const TSample& sample);
-    void LocateRange(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
-    void LocateVertices(const TFigure& figure, const TGeometry& geometry);
     void DrawEdges(TCanvas& canvas, const TFigure& figure);
     void DrawEveryEdge(TCanvas& canvas, const TFigure& figure);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry);
+    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
+    // Drawn becomes the last vertex at each point with that point, in vertex order.
+    void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
 
-    // Per drawing: the distinct vertex pixels and label anchors, the last vertex at each, and
-    // which pixel each vertex has.
-    std::vector<TPoint> VertexPoints;
-    std::vector<TPoint> LabelPoints;
-    TPointIndex VertexPointIndex;
-    TPointIndex LabelPointIndex;
-    std::vector<std::size_t> LastAtVertexPoint;
-    std::vector<std::size_t> LastAtLabelPoint;
-    std::unique_ptr<std::uint32_t[]> VertexPointOf; // its contents are dead between drawings
-    std::size_t VertexPointRoom = 0;
+    TVertexLocator Locator;
     // Scratch of the passes, kept from one drawing to the next.
     std::vector<std::uint64_t> PairBits;
+    std::vector<std::uint8_t> SeenPoints;
     std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
-    void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
-    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
-
-    struct TEvaluators;
-    const TEvaluators* Evaluators = nullptr; // set during LocateVertices only
 };

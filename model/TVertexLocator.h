@@ -1,0 +1,97 @@
+#pragma once
+// Where the vertices of a figure land in the picture: each vertex's pixel on the vertex ellipse
+// and its label anchor, exactly as the extended-precision rule gives them, gathered as the
+// distinct points (numbered in order of first appearance) with the last vertex at each.
+//
+// Consecutive vertices mostly share a pixel, so a whole range is settled by its two ends when
+// both were decided with room to spare in one quarter turn and agree (TPlotEvaluator): every
+// angle between lies between theirs. When the figure's angles ascend (the steps' cycle keeps
+// them so), the vertices between need no look at all and the pixels come as runs; otherwise
+// every vertex's angle is checked against the ends.
+
+#include "TFigure.h"
+#include "TPlotEvaluator.h"
+#include "platform/graphics/TPoint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TVertexLocator {
+public:
+    struct TEllipse {
+        std::int32_t CenterX = 0;
+        std::int32_t CenterY = 0;
+        double SemiAxisX = 0;
+        double SemiAxisY = 0;
+    };
+
+    void Locate(const TFigure& figure, const TEllipse& vertices, const TEllipse& labels);
+
+    const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
+    const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }
+    // The last vertex at each vertex point and at each label point.
+    const std::vector<std::size_t>& LastAtVertexPoint() const { return LastAtVertex; }
+    const std::vector<std::size_t>& LastAtLabelPoint() const { return LastAtLabel; }
+
+    // Calls visit(first, last, point) for each run of vertices first .. last - 1 at one pixel,
+    // in vertex order.
+    template <typename Visit>
+    void ForEachRun(Visit visit) const;
+
+    // The pixel number of every vertex.
+    const std::uint32_t* PointOf() const { return PointNumbers.get(); }
+
+    // New memory locating a figure of that many vertices will take, for checking before a step;
+    // and taking it now, so that the drawing after the step cannot run short.
+    std::size_t BytesToReserve(std::size_t vertexCount) const;
+    void Reserve(std::size_t vertexCount);
+
+private:
+    struct TSample;
+    struct TRun {
+        std::size_t First;
+        std::uint32_t Point;
+    };
+    using TPointIndex = std::unordered_map<std::uint64_t, std::uint32_t>;
+
+    TSample Sample(double angle) const;
+    // Numbers the sample's points and notes vertex k as the last at each; the vertex point's number.
+    std::uint32_t Note(std::size_t k, const TSample& sample);
+    void LocateAscending(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
+    void LocateAny(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
+
+    const TPlotEvaluator* VertexEvaluator = nullptr; // during Locate only
+    const TPlotEvaluator* LabelEvaluator = nullptr;
+
+    std::size_t Count = 0;
+    bool InRuns = false; // the ascending case: Runs holds the pixels' runs as well
+    std::vector<TPoint> VertexPointList;
+    std::vector<TPoint> LabelPointList;
+    TPointIndex VertexIndex;
+    TPointIndex LabelIndex;
+    std::vector<std::size_t> LastAtVertex;
+    std::vector<std::size_t> LastAtLabel;
+    std::vector<TRun> Runs;
+    std::unique_ptr<std::uint32_t[]> PointNumbers; // its contents are dead between drawings
+    std::size_t PointNumbersRoom = 0;
+};
+
+template <typename Visit>
+void TVertexLocator::ForEachRun(Visit visit) const
+{
+    if (InRuns) {
+        for (std::size_t r = 0; r < Runs.size(); ++r)
+            visit(Runs[r].First, r + 1 < Runs.size() ? Runs[r + 1].First : Count, Runs[r].Point);
+        return;
+    }
+    const std::uint32_t* pointOf = PointNumbers.get();
+    for (std::size_t first = 0, last = 0; first < Count; first = last) {
+        const std::uint32_t point = pointOf[first];
+        while (last < Count && pointOf[last] == point)
+            ++last;
+        visit(first, last, point);
+    }
+}
