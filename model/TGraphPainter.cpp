@@ -24,21 +24,15 @@ const char* const LabelFontName = "Small Fonts";
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
 
-// Marks the pixel of every vertex the entries name; false when one names no vertex (the marks
-// are then not to be used). A run meets each target many times: marks without reads keep the
-// loop free of store-to-load chains. The arguments come by value so that the byte stores cannot
-// make the compiler read them again.
-bool MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
+// Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot
+// past the points. A run meets each target many times: marks without reads keep the loop free
+// of store-to-load chains. The arguments come by value so that the byte stores cannot make the
+// compiler read them again.
+void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
                  std::uint8_t* seen)
 {
-    const std::size_t lastVertex = count - 1;
-    bool allThere = true;
-    for (const std::int32_t k : entries) {
-        const auto vertex = static_cast<std::uint32_t>(k);
-        allThere &= vertex <= lastVertex;
-        seen[pointOf[std::min<std::size_t>(vertex, lastVertex)]] = 1;
-    }
-    return allThere;
+    for (const std::int32_t k : entries)
+        seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
 }
 
 } // namespace
@@ -66,7 +60,7 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
         return;
     }
     PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
-    SeenPoints.assign(pointCount, 0);
+    SeenPoints.assign(pointCount + 1, 0);
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
     std::uint64_t* bits = PairBits.data();
@@ -91,15 +85,15 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
             }
             return;
         }
-        if (!MarkTargets(entries, pointOf, count, seen)) {
+        MarkTargets(entries, pointOf, count, seen);
+        if (seen[pointCount]) {
             // An entry names no vertex: only the entries before it count.
             missingVertex = true;
             const auto missing = std::find_if(entries.begin(), entries.end(), [count](std::int32_t k) {
                 return static_cast<std::uint32_t>(k) >= count;
             });
-            std::fill(seen, seen + pointCount, 0);
-            entries = entries.first(static_cast<std::size_t>(missing - entries.begin()));
-            MarkTargets(entries, pointOf, count, seen);
+            std::fill(seen, seen + pointCount + 1, 0);
+            MarkTargets(entries.first(static_cast<std::size_t>(missing - entries.begin())), pointOf, count, seen);
         }
         // A long run's marks are gathered into the row afterwards.
         for (std::size_t q = 0; q < pointCount; ++q) {

@@ -140,6 +140,7 @@ void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices, con
     }
     VertexEvaluator = nullptr;
     LabelEvaluator = nullptr;
+    PointNumbers[Count] = static_cast<std::uint32_t>(VertexPointList.size());
     if (InRuns) {
         for (std::size_t r = 0; r < Runs.size(); ++r) {
             const std::size_t end = r + 1 < Runs.size() ? Runs[r + 1].First : Count;
@@ -151,7 +152,7 @@ void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices, con
 std::size_t TVertexLocator::BytesToReserve(std::size_t vertexCount) const
 {
     // The runs are few (the ascending case); they are left to the memory check's fixed margin.
-    return vertexCount > PointNumbersRoom ? vertexCount * sizeof(std::uint32_t) : 0;
+    return vertexCount > PointNumbersRoom ? (vertexCount + 1) * sizeof(std::uint32_t) : 0;
 }
 
 void TVertexLocator::Reserve(std::size_t vertexCount)
@@ -162,7 +163,7 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
     PointNumbers.reset();
     PointNumbersRoom = 0;
     try {
-        PointNumbers.reset(new std::uint32_t[vertexCount]);
+        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // and the slot past the last vertex
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

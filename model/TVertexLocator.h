@@ -41,7 +41,8 @@ public:
     template <typename Visit>
     void ForEachRun(Visit visit) const;
 
-    // The pixel number of every vertex.
+    // The pixel number of every vertex, and past the last vertex the number of points: a slot
+    // for indices that name no vertex.
     const std::uint32_t* PointOf() const { return PointNumbers.get(); }
 
     // New memory locating a figure of that many vertices will take, for checking before a step;
