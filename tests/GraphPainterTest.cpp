@@ -166,3 +166,21 @@ TEST(GraphPainter, RepeatedReflectionsAndConnectionsMatchThePlainDrawing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GraphPainter, PicturesWithMoreDistinctPixelsThanThePairTableHoldMatchThePlainDrawing)
+{
+    // Semi-axes of 1600 and 1200: at n = 13 nearly every vertex has a pixel of its own.
+    TPairedDrawing drawing({4000, 3000});
+    for (int n = 0; n < 13; ++n)
+        for (const auto& step : Cycle)
+            ((*drawing.Model).*step.Step)();
+    ASSERT_TRUE(drawing.Matches("13 cycles"));
+    drawing.Model->Scale();
+    ASSERT_TRUE(drawing.Matches("Scale"));
+    drawing.Model->Reflect();
+    ASSERT_TRUE(drawing.Matches("Reflect"));
+}
+
+} // namespace
