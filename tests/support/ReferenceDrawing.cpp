@@ -8,6 +8,12 @@
 
 namespace {
 
+constexpr int HeaderMargin = 4;    // free pixels round the header texts
+constexpr int DotRadius = 2;       // half the size of the centre dot and of a vertex circle
+constexpr double LabelGap = 3;     // labels sit this far outside the vertex ellipse
+constexpr int HeaderFontSize = 10;
+constexpr int LabelFontSize = 5;
+
 void ClearPicture(TBitmap& bitmap)
 {
     TCanvas& canvas = bitmap.Canvas();
@@ -19,12 +25,12 @@ void ClearPicture(TBitmap& bitmap)
 void DrawHeader(TBitmap& bitmap, const TZarel& model)
 {
     TCanvas& canvas = bitmap.Canvas();
-    canvas.Font.Size = 10;
+    canvas.Font.Size = HeaderFontSize;
     canvas.Font.Name = "MS Sans Serif";
-    canvas.TextOut(4, 4, "n=" + std::to_string(model.N()));
+    canvas.TextOut(HeaderMargin, HeaderMargin, "n=" + std::to_string(model.N()));
     if (model.ShowConstruction()) {
         const int w = canvas.TextWidth(model.StepName());
-        canvas.TextOut(bitmap.Width() - w - 4, 4, model.StepName());
+        canvas.TextOut(bitmap.Width() - w - HeaderMargin, HeaderMargin, model.StepName());
     }
 }
 
@@ -35,7 +41,8 @@ void DrawConstruction(TBitmap& bitmap, const TZarel& model)
     canvas.Brush.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psDot;
     canvas.Line(0, model.CenterY(), bitmap.Width(), model.CenterY());
-    canvas.Ellipse(model.CenterX() - 2, model.CenterY() - 2, model.CenterX() + 2, model.CenterY() + 2);
+    canvas.Ellipse(model.CenterX() - DotRadius, model.CenterY() - DotRadius, model.CenterX() + DotRadius,
+                   model.CenterY() + DotRadius);
 }
 
 void DrawGraph(TBitmap& bitmap, const TZarel& model)
@@ -57,17 +64,17 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
     }
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
         const TPoint p = model.PlotPosition(vertices.VertexAt(i).Angle, rx, ry);
-        canvas.Ellipse(p.X - 2, p.Y - 2, p.X + 2, p.Y + 2);
+        canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
     }
     if (!model.ShowLabels())
         return;
     canvas.Font.Name = "Small Fonts";
-    canvas.Font.Size = 5;
+    canvas.Font.Size = LabelFontSize;
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
         const TVertex vertex = vertices.VertexAt(i);
         const int w = canvas.TextWidth(vertex.Label);
         const int h = canvas.TextHeight(vertex.Label);
-        TPoint anchor = model.PlotPosition(vertex.Angle, rx + 3, ry + 3);
+        TPoint anchor = model.PlotPosition(vertex.Angle, rx + LabelGap, ry + LabelGap);
         if (anchor.X < model.CenterX())
             anchor.X -= w;
         if (anchor.Y < model.CenterY())
