@@ -18,8 +18,9 @@ public:
     // The longest label.
     static constexpr int MaxLabelLength = 255;
 
-    // One vertex: angle pi, empty label, no edges.
-    TFigure();
+    // One vertex: angle pi, empty label, no edges. listCap (at least 1) stands in for
+    // MaxListSize, so that the cap can be reached with small figures.
+    explicit TFigure(std::size_t listCap = MaxListSize);
     ~TFigure();
     TFigure(const TFigure&) = delete;
     TFigure& operator=(const TFigure&) = delete;

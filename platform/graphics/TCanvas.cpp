@@ -1,8 +1,202 @@
 #include "TCanvas.h"
 
+#include "Font/TFontEngine.h"
 #include "TBitmap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using std::int64_t;
+using std::uint64_t;
+__extension__ typedef unsigned __int128 TWide; // products of two 33-bit extents
+
+// A box in 64-bit coordinates, so that differences of 32-bit coordinates cannot overflow.
+struct TBox {
+    int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 >= X2 || Y1 >= Y2; }
+};
+
+TBox Normalised(int x1, int y1, int x2, int y2)
+{
+    return {std::min<int64_t>(x1, x2), std::min<int64_t>(y1, y2), std::max<int64_t>(x1, x2), std::max<int64_t>(y1, y2)};
+}
+
+TBox Clipped(const TBox& box, const TBitmap& bitmap)
+{
+    return {std::max<int64_t>(box.X1, 0), std::max<int64_t>(box.Y1, 0), std::min<int64_t>(box.X2, bitmap.Width()),
+            std::min<int64_t>(box.Y2, bitmap.Height())};
+}
+
+// Fills the part of the box inside the bitmap; true when that part is not empty.
+bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
+{
+    const TBox clip = Clipped(box, bitmap);
+    if (clip.Empty())
+        return false;
+    for (int64_t y = clip.Y1; y < clip.Y2; ++y) {
+        TColor* row = bitmap.ScanLine(static_cast<int>(y));
+        std::fill(row + clip.X1, row + clip.X2, color);
+    }
+    return true;
+}
+
+// Puts the pen's pixels: the k-th pixel of a line or outline is "on" for even k and, with a dotted
+// pen, a gap in the background colour for odd k. Callers must do clipping.
+class TPenPlotter {
+public:
+    TPenPlotter(TBitmap& bitmap, const TPen& pen, TColor background)
+        : Bitmap(bitmap), On(pen.Color), Off(pen.Style == TPenStyle::psDot ? background : pen.Color),
+          Dotted(pen.Style == TPenStyle::psDot)
+    {
+    }
+    bool IsDotted() const { return Dotted; }
+    void Plot(int64_t x, int64_t y, int64_t k)
+    {
+        Bitmap.ScanLine(static_cast<int>(y))[x] = (k % 2 == 0) ? On : Off;
+        Touched = true;
+    }
+    bool Touched = false;
+
+private:
+    TBitmap& Bitmap;
+    TColor On;
+    TColor Off;
+    bool Dotted;
+};
+
+// The range of t in [0, length) for which start + step * t lies in [0, size); step is -1, 0 or 1.
+std::pair<int64_t, int64_t> ClipRun(int64_t start, int step, int64_t length, int64_t size)
+{
+    int64_t lo = 0, hi = length;
+    if (step == 0) {
+        if (start < 0 || start >= size)
+            hi = 0;
+    } else if (step > 0) {
+        lo = std::max(lo, -start);
+        hi = std::min(hi, size - start);
+    } else {
+        lo = std::max(lo, start - size + 1);
+        hi = std::min(hi, start + 1);
+    }
+    return {lo, std::max(lo, hi)};
+}
+
+// An axis-parallel run of length pixels from (x, y), its first pixel being the k0-th of the outline.
+void PenRun(TPenPlotter& pen, const TBitmap& bitmap, int64_t x, int64_t y, int dx, int dy, int64_t length, int64_t k0)
+{
+    if (length <= 0)
+        return;
+    const auto [xLo, xHi] = ClipRun(x, dx, length, bitmap.Width());
+    const auto [yLo, yHi] = ClipRun(y, dy, length, bitmap.Height());
+    for (int64_t t = std::max(xLo, yLo); t < std::min(xHi, yHi); ++t)
+        pen.Plot(x + dx * t, y + dy * t, k0 + t);
+}
+
+// The pixels of an ellipse inscribed in a W x H box are those whose centres lie inside it or on
+// it. In doubled coordinates about the box centre a pixel is u = 2i + 1 - W, v = 2j + 1 - H, and
+// it belongs when u^2 H^2 + v^2 W^2 <= W^2 H^2. Each row is one span, mirrored about the centre.
+class TEllipseRows {
+public:
+    TEllipseRows(int64_t width, int64_t height) : W(width), H(height) {}
+
+    struct TSpan {
+        int64_t Lo = 0, Hi = -1; // columns relative to the box, inclusive
+        bool Empty() const { return Lo > Hi; }
+    };
+
+    TSpan Row(int64_t j) const
+    {
+        if (j < 0 || j >= H)
+            return {};
+        const int64_t v = 2 * j + 1 - H;
+        int64_t r = MaxOffset(v);
+        if ((r - (W - 1)) % 2 != 0) // u has the parity of W - 1
+            --r;
+        if (r < 0)
+            return {};
+        return {(W - 1 - r) / 2, (W - 1 + r) / 2};
+    }
+
+private:
+    // The largest u >= 0 with u^2 <= W^2 (H^2 - v^2) / H^2; exact below ExactLimit.
+    int64_t MaxOffset(int64_t v) const
+    {
+        constexpr int64_t ExactLimit = 1 << 15; // keeps W^2 (H^2 - v^2) within 64 bits
+        if (W <= ExactLimit && H <= ExactLimit) {
+            const uint64_t q = static_cast<uint64_t>(W * W) * static_cast<uint64_t>(H * H - v * v) / static_cast<uint64_t>(H * H);
+            auto r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
+            while (r * r > q)
+                --r;
+            while ((r + 1) * (r + 1) <= q)
+                ++r;
+            return static_cast<int64_t>(r);
+        }
+        const long double ratio = static_cast<long double>(v) / static_cast<long double>(H);
+        return static_cast<int64_t>(std::floor(static_cast<long double>(W) * std::sqrt(1.0L - ratio * ratio)));
+    }
+
+    int64_t W, H;
+};
+
+struct TOutlinePixel {
+    int64_t X, Y;
+};
+
+// Orders outline pixels clockwise round the box centre, starting at the top row's leftmost one.
+void SortClockwise(std::vector<TOutlinePixel>& pixels, const TBox& box)
+{
+    if (pixels.empty())
+        return;
+    auto angle = [&box](const TOutlinePixel& p) {
+        const double u = static_cast<double>(2 * p.X + 1 - box.X1 - box.X2);
+        const double v = static_cast<double>(2 * p.Y + 1 - box.Y1 - box.Y2);
+        return std::atan2(u, -v);
+    };
+    const auto first = std::min_element(pixels.begin(), pixels.end(), [](const auto& a, const auto& b) {
+        return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+    });
+    const double start = angle(*first);
+    auto key = [&](const TOutlinePixel& p) {
+        double a = angle(p) - start;
+        if (a < 0)
+            a += 2 * std::numbers::pi;
+        return a;
+    };
+    std::stable_sort(pixels.begin(), pixels.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+}
+
+// Decodes UTF-8; a byte that starts no valid sequence stands for itself (as Latin-1).
+std::u32string CodePoints(const std::string& text)
+{
+    std::u32string result;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool valid = true;
+        for (int n = 1; valid && n <= extra; ++n) {
+            if (i + n >= text.size() || (static_cast<unsigned char>(text[i + n]) & 0xC0) != 0x80)
+                valid = false;
+            else
+                code = (code << 6) | (static_cast<unsigned char>(text[i + n]) & 0x3F);
+        }
+        if (extra > 0 && !valid) {
+            result.push_back(lead);
+            ++i;
+        } else {
+            result.push_back(code);
+            i += 1 + extra;
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 int TFont::CharHeight() const
 {
@@ -13,4 +207,195 @@ TCanvas::TCanvas(TBitmap& bitmap, const TSurfaceDefaults& defaults) : Bitmap(bit
 {
     Font.Color = defaults.TextColor;
     Font.PixelsPerInch = defaults.PixelsPerInch;
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    Background = Brush.Color;
+    const TBox box = Normalised(x1, y1, x2, y2);
+    if (box.Empty())
+        return;
+    bool touched = FillBox(Bitmap, {box.X1 + 1, box.Y1 + 1, box.X2 - 1, box.Y2 - 1}, Brush.Color);
+    // The border is one outline, traced clockwise from the top-left corner.
+    const int64_t w = box.X2 - box.X1;
+    const int64_t h = box.Y2 - box.Y1;
+    TPenPlotter pen(Bitmap, Pen, Background);
+    PenRun(pen, Bitmap, box.X1, box.Y1, 1, 0, w, 0);
+    PenRun(pen, Bitmap, box.X2 - 1, box.Y1 + 1, 0, 1, h - 1, w);
+    if (h > 1)
+        PenRun(pen, Bitmap, box.X2 - 2, box.Y2 - 1, -1, 0, w - 1, w + h - 1);
+    if (w > 1)
+        PenRun(pen, Bitmap, box.X1, box.Y2 - 2, 0, -1, h - 2, 2 * w + h - 2);
+    if (touched || pen.Touched)
+        Bitmap.Changed();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    Background = Brush.Color;
+    const TBox box = Normalised(x1, y1, x2, y2);
+    if (box.Empty())
+        return;
+    const TEllipseRows rows(box.X2 - box.X1, box.Y2 - box.Y1);
+    TPenPlotter pen(Bitmap, Pen, Background);
+    // A dotted outline needs its pixels in order; only a box of sensible size is traced whole,
+    // a huge one counts its dots from the first pixel inside the bitmap.
+    constexpr int64_t MaxTracedExtent = 1 << 16;
+    const bool traceWhole = pen.IsDotted() && box.X2 - box.X1 <= MaxTracedExtent && box.Y2 - box.Y1 <= MaxTracedExtent;
+    const int64_t jFirst = traceWhole ? 0 : std::max<int64_t>(0, -box.Y1);
+    const int64_t jEnd = traceWhole ? box.Y2 - box.Y1 : std::min<int64_t>(box.Y2, Bitmap.Height()) - box.Y1;
+    std::vector<TOutlinePixel> outline;
+    bool touched = false;
+    auto addOutline = [&](int64_t lo, int64_t hi, int64_t y) {
+        if (!traceWhole) {
+            lo = std::max<int64_t>(lo, 0);
+            hi = std::min<int64_t>(hi, Bitmap.Width() - 1);
+        }
+        for (int64_t x = lo; x <= hi; ++x)
+            outline.push_back({x, y});
+    };
+    for (int64_t j = jFirst; j < jEnd; ++j) {
+        const auto span = rows.Row(j);
+        if (span.Empty())
+            continue;
+        const auto up = rows.Row(j - 1);
+        const auto down = rows.Row(j + 1);
+        const int64_t y = box.Y1 + j;
+        const int64_t innerLo = std::max({span.Lo + 1, up.Lo, down.Lo});
+        const int64_t innerHi = std::min({span.Hi - 1, up.Hi, down.Hi});
+        if (up.Empty() || down.Empty() || innerLo > innerHi) {
+            addOutline(box.X1 + span.Lo, box.X1 + span.Hi, y);
+            continue;
+        }
+        touched |= FillBox(Bitmap, {box.X1 + innerLo, y, box.X1 + innerHi + 1, y + 1}, Brush.Color);
+        addOutline(box.X1 + span.Lo, box.X1 + innerLo - 1, y);
+        addOutline(box.X1 + innerHi + 1, box.X1 + span.Hi, y);
+    }
+    if (pen.IsDotted())
+        SortClockwise(outline, box);
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const auto& p = outline[k];
+        if (p.X >= 0 && p.Y >= 0 && p.X < Bitmap.Width() && p.Y < Bitmap.Height())
+            pen.Plot(p.X, p.Y, static_cast<int64_t>(k));
+    }
+    if (touched || pen.Touched)
+        Bitmap.Changed();
+}
+
+// Rasterization rule: the major axis is the one with the larger extent n (x on a tie); the k-th
+// pixel, k = 0 .. n-1, lies k steps along it and floor((2 k m + n) / 2n) steps along the other
+// axis (m being that axis's extent: the nearest pixel, halves away from the start), so the end
+// point (k = n) is never drawn. Clipping only narrows the range of k.
+void TCanvas::Line(int x1, int y1, int x2, int y2)
+{
+    const int64_t dx = int64_t{x2} - x1;
+    const int64_t dy = int64_t{y2} - y1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+    if (n == 0)
+        return;
+    const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
+    const int64_t majorStart = xMajor ? x1 : y1;
+    const int64_t minorStart = xMajor ? y1 : x1;
+    const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const int minorStep = (xMajor ? dy : dx) >= 0 ? 1 : -1;
+    const int64_t majorSize = xMajor ? Bitmap.Width() : Bitmap.Height();
+    const int64_t minorSize = xMajor ? Bitmap.Height() : Bitmap.Width();
+
+    auto offset = [m, n](int64_t k) {
+        return static_cast<int64_t>((TWide(2 * k) * TWide(m) + TWide(n)) / TWide(2 * n));
+    };
+    // The major axis bounds k directly; the minor offset grows with k, so its bounds are found by
+    // bisection.
+    auto [kLo, kHi] = ClipRun(majorStart, majorStep, n, majorSize);
+    const auto [fLo, fHi] = ClipRun(minorStart, minorStep, m + 1, minorSize);
+    auto firstWithOffsetAtLeast = [&](int64_t f, int64_t lo, int64_t hi) {
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (offset(mid) >= f)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const int64_t kFirst = firstWithOffsetAtLeast(fLo, kLo, kHi);
+    const int64_t kEnd = fHi > fLo ? firstWithOffsetAtLeast(fHi, kFirst, kHi) : kFirst;
+    if (kFirst >= kEnd)
+        return;
+
+    TPenPlotter pen(Bitmap, Pen, Background);
+    // Walk from kFirst with the error term of the formula above.
+    int64_t f = offset(kFirst);
+    int64_t remainder = static_cast<int64_t>((TWide(2 * kFirst) * TWide(m) + TWide(n)) % TWide(2 * n));
+    for (int64_t k = kFirst; k < kEnd; ++k) {
+        const int64_t major = majorStart + majorStep * k;
+        const int64_t minor = minorStart + minorStep * f;
+        if (xMajor)
+            pen.Plot(major, minor, k);
+        else
+            pen.Plot(minor, major, k);
+        remainder += 2 * m;
+        if (remainder >= 2 * n) {
+            remainder -= 2 * n;
+            ++f;
+        }
+    }
+    Bitmap.Changed();
+}
+
+TFontFace& TCanvas::CurrentFace()
+{
+    return TFontEngine::Shared().Face(Font.Name, std::max(1, Font.CharHeight()));
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    Background = Brush.Color;
+    if (text.empty())
+        return;
+    TFontFace& face = CurrentFace();
+    const std::u32string characters = CodePoints(text);
+    int64_t width = 0;
+    for (char32_t c : characters)
+        width += face.Glyph(c).Advance;
+    const TBox cell{x, y, x + width, int64_t{y} + face.CellHeight()};
+    if (!FillBox(Bitmap, cell, Brush.Color))
+        return;
+    // Glyphs are drawn inside the cell only, so a text never reaches beyond what it covered.
+    const TBox clip = Clipped(cell, Bitmap);
+    const int64_t baseline = int64_t{y} + face.Ascent();
+    int64_t penX = x;
+    for (char32_t c : characters) {
+        const TGlyph& glyph = face.Glyph(c);
+        for (int gy = 0; gy < glyph.Height; ++gy) {
+            const int64_t py = baseline - glyph.Top + gy;
+            if (py < clip.Y1 || py >= clip.Y2)
+                continue;
+            TColor* row = Bitmap.ScanLine(static_cast<int>(py));
+            for (int gx = 0; gx < glyph.Width; ++gx) {
+                const int64_t px = penX + glyph.Left + gx;
+                if (px >= clip.X1 && px < clip.X2 && glyph.Ink[static_cast<std::size_t>(gy) * glyph.Width + gx])
+                    row[px] = Font.Color;
+            }
+        }
+        penX += glyph.Advance;
+    }
+    Bitmap.Changed();
+}
+
+int TCanvas::TextWidth(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    TFontFace& face = CurrentFace();
+    int64_t width = 0;
+    for (char32_t c : CodePoints(text))
+        width += face.Glyph(c).Advance;
+    return static_cast<int>(width);
+}
+
+int TCanvas::TextHeight(const std::string&)
+{
+    return CurrentFace().CellHeight();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class TBitmap;
+class TFontFace;
 
 enum class TPenStyle { psSolid, psDot };
 
@@ -58,9 +59,14 @@ public:
     // Every pixel of the line but its end point (x2, y2), in the pen's colour and style.
     void Line(int x1, int y1, int x2, int y2);
     // Fills the text cell (TextWidth by TextHeight at (x, y)) with the brush, then draws the
-    // characters in the font's colour.
+    // characters in the font's colour, one bit deep, clipped to the cell. Empty text draws nothing.
+    // Text is UTF-8.
     void TextOut(int x, int y, const std::string& text);
+    // The sum of the characters' advance widths, with no kerning: the width of a string is the
+    // sum of the widths of its characters measured one by one.
     int TextWidth(const std::string& text);
+    // The height of the font's text cell (ascent plus descent, internal leading included), the
+    // same for every text. Measuring raises EFontError when no font at all can be loaded.
     int TextHeight(const std::string& text);
 
     // The colour of a dotted line's gaps: the brush as it was when a filled shape or a text last
@@ -68,6 +74,8 @@ public:
     TColor BackgroundColor() const { return Background; }
 
 private:
+    TFontFace& CurrentFace();
+
     TBitmap& Bitmap;
     TColor Background = clWhite;
 };

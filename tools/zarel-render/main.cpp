@@ -1,1 +1,32 @@
-int main() { return 0; }
+// zarel-render: draws the hypercube construction without a window and saves the pictures.
+
+#include "TRenderOptions.h"
+#include "TRenderRun.h"
+
+#include "platform/graphics/Errors.h"
+
+#include <iostream>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    TRenderOptions options;
+    try {
+        options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EUsageError& e) {
+        std::cerr << "zarel-render: " << e.what() << "\n" << RenderUsage;
+        return 2;
+    }
+    if (options.Help) {
+        std::cout << RenderUsage;
+        return 0;
+    }
+    try {
+        RunRender(options, std::cout);
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << e.what() << ".\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "FigureAllocation.h"
+
+#include "platform/graphics/Errors.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::size_t LiveBytes = 0;
+int AllocationsBeforeFailure = -1;
+
+// Counts one allocation against the test hook; true when this one is to fail.
+bool InjectedFailure()
+{
+    if (AllocationsBeforeFailure < 0)
+        return false;
+    if (AllocationsBeforeFailure-- > 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+void* GrowFigureBlock(void* block, std::size_t oldBytes, std::size_t newBytes)
+{
+    if (InjectedFailure())
+        throw EOutOfMemory();
+    void* grown = std::realloc(block, newBytes);
+    if (grown == nullptr)
+        throw EOutOfMemory();
+    LiveBytes += newBytes - oldBytes;
+    return grown;
+}
+
+void FreeFigureBlock(void* block, std::size_t bytes)
+{
+    std::free(block);
+    LiveBytes -= bytes;
+}
+
+std::size_t FigureBlockBytes()
+{
+    return LiveBytes;
+}
+
+void FailFigureAllocationAfter(int k)
+{
+    AllocationsBeforeFailure = k;
+}

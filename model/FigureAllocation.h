@@ -1,0 +1,17 @@
+#pragma once
+// The one place where the figure's blocks are taken from and given back to the heap. Large
+// blocks grow with realloc, which glibc serves by remapping pages: no copy and no second peak.
+
+#include <cstddef>
+
+// Grows (or first allocates) a block to newBytes. Raises EOutOfMemory when the memory cannot be
+// had; the block is then untouched and still owned by the caller.
+void* GrowFigureBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
+void FreeFigureBlock(void* block, std::size_t bytes);
+
+// Bytes held in figure blocks right now, as requested (before the allocator's rounding).
+std::size_t FigureBlockBytes();
+
+// Test hook: the next k block allocations succeed and the one after raises EOutOfMemory, once.
+// A negative k turns the hook off.
+void FailFigureAllocationAfter(int k);

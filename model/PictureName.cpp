@@ -1,0 +1,36 @@
+#include "PictureName.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Prefix = "Zarel";
+constexpr std::int32_t FirstTwoDigitNumber = 10;
+
+struct TStepSuffix {
+    std::string_view StepName;
+    std::string_view Suffix;
+};
+
+constexpr std::array<TStepSuffix, 4> StepSuffixes {{
+    {"Complete", ".bmp"},
+    {"Scale", "S.bmp"},
+    {"Reflect", "R.bmp"},
+    {"Connect", "C.bmp"},
+}};
+
+} // namespace
+
+std::string PictureFileName(std::int32_t n, const std::string& stepName)
+{
+    std::string name(Prefix);
+    if (n < FirstTwoDigitNumber)
+        name += '0';
+    name += std::to_string(n);
+    // Every comparison is made on its own, so the endings would add up were names to repeat.
+    for (const TStepSuffix& entry : StepSuffixes)
+        if (stepName == entry.StepName)
+            name += entry.Suffix;
+    return name;
+}

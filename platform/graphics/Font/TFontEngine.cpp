@@ -1,0 +1,161 @@
+#include "TFontEngine.h"
+
+#include "../Errors.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Families tried, in order, when the requested one gives nothing loadable.
+const char* const FallbackFamilies[] = {"DejaVu Sans", "sans-serif"};
+
+// Hinted outlines rasterised one bit deep: the crispest small text without grey pixels.
+constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
+
+constexpr int FixedPointOne = 64; // 26.6 fixed point
+
+int RoundPixels(FT_Pos value) { return static_cast<int>(std::floor((value + FixedPointOne / 2) / double{FixedPointOne})); }
+
+// Unpacks a one-bit FreeType bitmap (leftmost pixel in the high bit) into one byte per pixel.
+std::vector<std::uint8_t> UnpackMono(const FT_Bitmap& bitmap)
+{
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(width) * rows, 0);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<std::size_t>(y) * width + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+    return ink;
+}
+
+// Any grey bitmap a font may still deliver (say an embedded one) is thresholded at half.
+std::vector<std::uint8_t> UnpackGray(const FT_Bitmap& bitmap)
+{
+    constexpr unsigned char HalfCoverage = 128;
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(width) * rows, 0);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<std::size_t>(y) * width + x] = row[x] >= HalfCoverage ? 1 : 0;
+    }
+    return ink;
+}
+
+} // namespace
+
+TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHeight) : FontFile(file)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.Path.c_str(), file.Index, &face) != 0)
+        throw EFontError("Cannot load font file " + file.Path);
+    Face = face;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+        FT_Done_Face(face);
+        throw EFontError("Cannot size font file " + file.Path);
+    }
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    if (FT_IS_SCALABLE(face)) {
+        // The font's design ascent and descent at this size, each to the nearest whole pixel.
+        AscentPx = RoundPixels(FT_MulFix(face->ascender, metrics.y_scale));
+        DescentPx = RoundPixels(-FT_MulFix(face->descender, metrics.y_scale));
+    } else {
+        AscentPx = RoundPixels(metrics.ascender);
+        DescentPx = RoundPixels(-metrics.descender);
+    }
+    AscentPx = std::max(AscentPx, 0);
+    DescentPx = std::max(DescentPx, 0);
+}
+
+TFontFace::~TFontFace()
+{
+    FT_Done_Face(Face);
+}
+
+const TGlyph& TFontFace::Glyph(char32_t character)
+{
+    if (const auto found = Glyphs.find(character); found != Glyphs.end())
+        return found->second;
+    TGlyph glyph;
+    const FT_UInt index = FT_Get_Char_Index(Face, character);
+    if (FT_Load_Glyph(Face, index, GlyphLoadFlags) == 0) {
+        FT_GlyphSlot slot = Face->glyph;
+        glyph.Advance = RoundPixels(slot->advance.x);
+        if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+            const FT_Bitmap& bitmap = slot->bitmap;
+            glyph.Left = slot->bitmap_left;
+            glyph.Top = slot->bitmap_top;
+            glyph.Width = static_cast<int>(bitmap.width);
+            glyph.Height = static_cast<int>(bitmap.rows);
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                glyph.Ink = UnpackMono(bitmap);
+            else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+                glyph.Ink = UnpackGray(bitmap);
+            else
+                glyph.Width = glyph.Height = 0;
+        }
+    }
+    // A glyph that fails to load measures and draws as nothing rather than stopping the text.
+    return Glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+TFontEngine::TFontEngine(TLookup lookup) : Lookup(std::move(lookup))
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        throw EFontError("The font renderer could not be started");
+    Library = library;
+}
+
+TFontEngine::~TFontEngine()
+{
+    ByFamily.clear();
+    Faces.clear();
+    FT_Done_FreeType(Library);
+}
+
+TFontEngine& TFontEngine::Shared()
+{
+    static TFontEngine engine;
+    return engine;
+}
+
+TFontFace& TFontEngine::Face(const std::string& family, int pixelHeight)
+{
+    const auto key = std::make_pair(family, pixelHeight);
+    if (const auto found = ByFamily.find(key); found != ByFamily.end())
+        return *found->second;
+
+    std::vector<std::string> candidates{family};
+    candidates.insert(candidates.end(), std::begin(FallbackFamilies), std::end(FallbackFamilies));
+    for (const std::string& candidate : candidates) {
+        const std::optional<TFontFile> file = Lookup(candidate);
+        if (!file)
+            continue;
+        if (TFontFace* face = Load(*file, pixelHeight)) {
+            ByFamily.emplace(key, face);
+            return *face;
+        }
+    }
+    throw EFontError("No font could be loaded for \"" + family + "\"");
+}
+
+TFontFace* TFontEngine::Load(const TFontFile& file, int pixelHeight)
+{
+    const auto key = std::make_tuple(file.Path, file.Index, pixelHeight);
+    if (const auto found = Faces.find(key); found != Faces.end())
+        return found->second.get();
+    try {
+        auto face = std::make_unique<TFontFace>(Library, file, pixelHeight);
+        return Faces.emplace(key, std::move(face)).first->second.get();
+    } catch (const EFontError&) {
+        return nullptr; // this file is unusable: the caller tries the next candidate
+    }
+}

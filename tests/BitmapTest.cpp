@@ -1,0 +1,128 @@
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+constexpr TColor Red = RGBColor(255, 0, 0);
+
+struct TCountedBitmap : ::testing::Test {
+    TBitmap Bitmap;
+    int Notifications = 0;
+    void SetUp() override { Bitmap.Subscribe([this] { ++Notifications; }); }
+};
+
+} // namespace
+
+TEST(BitmapTest, StartsEmptyAndGrowsWithWhitePixels)
+{
+    TBitmap bitmap;
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(2);
+    ASSERT_EQ(bitmap.Width(), 3);
+    ASSERT_EQ(bitmap.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(bitmap.Pixel(x, y), clWhite) << x << "," << y;
+}
+
+TEST(BitmapTest, ResizeKeepsTheOverlapAndWhitensTheRest)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(3);
+    bitmap.ScanLine(1)[1] = Red;
+    bitmap.ScanLine(2)[2] = Red;
+    bitmap.SetWidth(2);
+    bitmap.SetWidth(4);
+    EXPECT_EQ(bitmap.Pixel(1, 1), Red);
+    EXPECT_EQ(bitmap.Pixel(2, 2), clWhite) << "a column cut off and grown back is new, so white";
+    EXPECT_EQ(bitmap.Pixel(3, 0), clWhite);
+}
+
+TEST_F(TCountedBitmap, NotifiesActualSizeChangesOnly)
+{
+    Bitmap.SetWidth(5);
+    EXPECT_EQ(Notifications, 1);
+    Bitmap.SetHeight(4);
+    EXPECT_EQ(Notifications, 2);
+    Bitmap.SetWidth(5);
+    Bitmap.SetHeight(4);
+    EXPECT_EQ(Notifications, 2) << "setting a dimension to its current value notifies no one";
+    Bitmap.SetHeight(0);
+    EXPECT_EQ(Notifications, 3);
+}
+
+TEST_F(TCountedBitmap, UnsubscribedHandlersHearNothing)
+{
+    int other = 0;
+    const int id = Bitmap.Subscribe([&other] { ++other; });
+    Bitmap.SetWidth(2);
+    Bitmap.Unsubscribe(id);
+    Bitmap.SetWidth(3);
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(Notifications, 2);
+}
+
+struct TAbsurdSize {
+    bool SetsWidth; // else the height
+    int Value;
+    int OtherDimension;
+};
+
+class BitmapAbsurdSizeTest : public ::testing::TestWithParam<TAbsurdSize> {};
+
+// Each case is no size at all, or would need more memory than any picture may have.
+TEST_P(BitmapAbsurdSizeTest, RaisesOutOfResourcesAndKeepsTheBitmap)
+{
+    const TAbsurdSize size = GetParam();
+    TBitmap bitmap;
+    bitmap.SetWidth(size.SetsWidth ? 2 : size.OtherDimension);
+    bitmap.SetHeight(size.SetsWidth ? size.OtherDimension : 2);
+    bitmap.ScanLine(0)[0] = Red;
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    int notifications = 0;
+    bitmap.Subscribe([&notifications] { ++notifications; });
+    try {
+        if (size.SetsWidth)
+            bitmap.SetWidth(size.Value);
+        else
+            bitmap.SetHeight(size.Value);
+        FAIL() << "no error for " << size.Value;
+    } catch (const EOutOfResources& error) {
+        EXPECT_STREQ(error.what(), "Out of system resources");
+    }
+    EXPECT_EQ(bitmap.Width(), width);
+    EXPECT_EQ(bitmap.Height(), height);
+    EXPECT_EQ(bitmap.Pixel(0, 0), Red);
+    EXPECT_EQ(notifications, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapAbsurdSizeTest,
+                         ::testing::Values(TAbsurdSize{true, -1, 2}, TAbsurdSize{false, -1, 2},
+                                           TAbsurdSize{true, INT_MIN, 2}, TAbsurdSize{true, INT_MAX, 2},
+                                           TAbsurdSize{false, INT_MAX, 2}, TAbsurdSize{false, 1 << 20, 1 << 20},
+                                           TAbsurdSize{true, 100000, 100000}));
+
+TEST(BitmapTest, CopyHasThePixelsButNotTheSubscribers)
+{
+    TBitmap bitmap({RGBColor(0, 0, 255), 120});
+    bitmap.SetWidth(2);
+    bitmap.SetHeight(1);
+    bitmap.ScanLine(0)[1] = Red;
+    int notifications = 0;
+    bitmap.Subscribe([&notifications] { ++notifications; });
+    TBitmap copy(bitmap);
+    copy.SetWidth(5);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(copy.Pixel(1, 0), Red);
+    EXPECT_EQ(copy.Canvas().Font.PixelsPerInch, 120);
+    EXPECT_EQ(copy.Canvas().Font.Color, RGBColor(0, 0, 255));
+    EXPECT_NE(&copy.Canvas(), &bitmap.Canvas());
+}

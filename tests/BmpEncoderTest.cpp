@@ -1,0 +1,223 @@
+#include "platform/graphics/BmpEncoder.h"
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+#include "support/BmpDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t HeadersSize = 54;
+
+// A colour that differs in each channel for every pixel of a small picture.
+TColor TestColor(int x, int y)
+{
+    return RGBColor(static_cast<std::uint8_t>(10 + 37 * x), static_cast<std::uint8_t>(200 - 23 * y),
+        static_cast<std::uint8_t>(3 + 11 * x + 59 * y));
+}
+
+void FillTestPattern(TBitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.ScanLine(y)[x] = TestColor(x, y);
+}
+
+TBitmap MakeBitmap(int width, int height)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    return bitmap;
+}
+
+void ExpectFixedFields(const TBmpHeaders& h)
+{
+    EXPECT_EQ(h.Signature0, 'B');
+    EXPECT_EQ(h.Signature1, 'M');
+    EXPECT_EQ(h.Reserved1, 0);
+    EXPECT_EQ(h.Reserved2, 0);
+    EXPECT_EQ(h.PixelOffset, HeadersSize);
+    EXPECT_EQ(h.InfoHeaderSize, 40u);
+    EXPECT_EQ(h.Planes, 1);
+    EXPECT_EQ(h.BitsPerPixel, 24);
+    EXPECT_EQ(h.Compression, 0u);
+    EXPECT_EQ(h.XResolution, 0);
+    EXPECT_EQ(h.YResolution, 0);
+    EXPECT_EQ(h.ColoursUsed, 0u);
+    EXPECT_EQ(h.ImportantColours, 0u);
+}
+
+struct TSizeCase {
+    int Width;
+    int Height;
+    std::uint32_t RowSize; // worked out by hand: 3 bytes a pixel, filled up to a multiple of 4
+};
+
+void PrintTo(const TSizeCase& c, std::ostream* os)
+{
+    *os << c.Width << "x" << c.Height;
+}
+
+class BmpEncoderSizeTest : public testing::TestWithParam<TSizeCase> {};
+
+TEST_P(BmpEncoderSizeTest, HeadersDescribeTheWholeFile)
+{
+    const TSizeCase& c = GetParam();
+    TBitmap bitmap = MakeBitmap(c.Width, c.Height);
+    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpHeaders h = DecodeBmpHeaders(file);
+
+    ExpectFixedFields(h);
+    EXPECT_EQ(h.Width, c.Width);
+    EXPECT_EQ(h.Height, c.Height);
+    EXPECT_EQ(h.ImageSize, c.RowSize * static_cast<std::uint32_t>(c.Height));
+    EXPECT_EQ(h.FileSize, HeadersSize + c.RowSize * static_cast<std::uint32_t>(c.Height));
+    EXPECT_EQ(h.FileSize, file.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BmpEncoderSizeTest, testing::Values(
+    TSizeCase{1, 1, 4},
+    TSizeCase{2, 3, 8},
+    TSizeCase{3, 2, 12},
+    TSizeCase{4, 1, 12},
+    TSizeCase{5, 2, 16},
+    TSizeCase{7, 4, 24},
+    TSizeCase{640, 480, 1920},
+    TSizeCase{0, 5, 0},
+    TSizeCase{5, 0, 16},
+    TSizeCase{0, 0, 0}));
+
+TEST(BmpEncoderTest, FiveByTwoPictureHasTheWorkedExampleLayout)
+{
+    TBitmap bitmap = MakeBitmap(5, 2);
+    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpHeaders h = DecodeBmpHeaders(file);
+    EXPECT_EQ(file.size(), 86u);
+    EXPECT_EQ(h.FileSize, 86u);
+    EXPECT_EQ(h.PixelOffset, 54u);
+    EXPECT_EQ(h.ImageSize, 32u);
+    // A white picture: 15 bytes of 0xFF and one fill byte per row.
+    for (std::size_t row = 0; row < 2; ++row) {
+        for (std::size_t i = 0; i < 15; ++i)
+            EXPECT_EQ(file[54 + row * 16 + i], 0xFF) << "row " << row << " byte " << i;
+        EXPECT_EQ(file[54 + row * 16 + 15], 0) << "row " << row;
+    }
+}
+
+TEST(BmpEncoderTest, EveryPixelRoundTripsWithTheBottomRowFirst)
+{
+    TBitmap bitmap = MakeBitmap(5, 3);
+    FillTestPattern(bitmap);
+    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpHeaders h = DecodeBmpHeaders(file);
+    ASSERT_EQ(file.size(), 54u + 16u * 3u);
+
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(DecodeBmpPixel(file, h, 16, x, y), TestColor(x, y)) << "x " << x << " y " << y;
+
+    // The first stored pixel is the bottom-left one, its bytes in the order blue, green, red.
+    const TColor bottomLeft = TestColor(0, 2);
+    EXPECT_EQ(file[54], BlueOf(bottomLeft));
+    EXPECT_EQ(file[55], GreenOf(bottomLeft));
+    EXPECT_EQ(file[56], RedOf(bottomLeft));
+}
+
+TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
+{
+    for (int width = 1; width <= 8; ++width) {
+        TBitmap bitmap = MakeBitmap(width, 3); // white, so no pixel byte is 0
+        const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+        const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
+        const std::size_t rowSize = (pixelBytes + 3) / 4 * 4;
+        ASSERT_EQ(file.size(), 54 + rowSize * 3) << "width " << width;
+        for (std::size_t row = 0; row < 3; ++row) {
+            const std::size_t start = 54 + row * rowSize;
+            for (std::size_t i = 0; i < rowSize; ++i)
+                EXPECT_EQ(file[start + i], i < pixelBytes ? 0xFF : 0)
+                    << "width " << width << " row " << row << " byte " << i;
+        }
+    }
+}
+
+TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
+{
+    TBitmap bitmap = MakeBitmap(3, 2);
+    FillTestPattern(bitmap);
+    const std::vector<std::uint8_t> first = EncodeBmp(bitmap);
+    EXPECT_EQ(EncodeBmp(bitmap), first);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(bitmap.Pixel(x, y), TestColor(x, y));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizerOn = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizerOn = true;
+#else
+constexpr bool AddressSanitizerOn = false;
+#endif
+#else
+constexpr bool AddressSanitizerOn = false;
+#endif
+
+// The process's current address space in bytes.
+long long AddressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+enum TChildResult { StreamErrorRaised = 10, NothingRaised = 11, OtherRaised = 12, SetupFailed = 13 };
+
+TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
+{
+    if (AddressSanitizerOn)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+    constexpr int Side = 2048; // 16 MiB of pixels, 12 MiB encoded
+    constexpr long long Headroom = 4LL << 20;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int result = SetupFailed;
+        try {
+            TBitmap bitmap = MakeBitmap(Side, Side);
+            const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse() + Headroom);
+            const rlimit addressSpace {limit, limit};
+            if (setrlimit(RLIMIT_AS, &addressSpace) == 0) {
+                try {
+                    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+                    result = NothingRaised;
+                } catch (const EStreamError& e) {
+                    result = std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised;
+                } catch (...) {
+                    result = OtherRaised;
+                }
+            }
+        } catch (...) {
+        }
+        _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), StreamErrorRaised);
+}
+
+} // namespace

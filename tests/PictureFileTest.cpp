@@ -1,0 +1,310 @@
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/PictureFile.h"
+#include "platform/graphics/TBitmap.h"
+#include "support/BmpDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+
+TColor TestColor(int x, int y)
+{
+    return RGBColor(static_cast<std::uint8_t>(5 + 41 * x), static_cast<std::uint8_t>(250 - 17 * y),
+        static_cast<std::uint8_t>(7 * x + 90 * y));
+}
+
+TBitmap MakePicture(int width, int height)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.ScanLine(y)[x] = TestColor(x, y);
+    return bitmap;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Runs body in a forked child and returns its exit status, or -1 when a signal ended it.
+int RunInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int result = 100;
+        try {
+            result = body();
+        } catch (...) {
+            result = 101;
+        }
+        _exit(result);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The exit statuses by which children report what the save did.
+enum TSaveOutcome { SavedWithoutError = 0, CreateErrorWithMessage = 10, WriteErrorWithMessage = 11,
+    WrongException = 12, SetupFailed = 13, SignalNotRestored = 14 };
+
+TSaveOutcome SaveAndClassify(const TBitmap& bitmap, const std::string& fileName)
+{
+    try {
+        SaveBitmapToFile(bitmap, fileName);
+        return SavedWithoutError;
+    } catch (const EFCreateError& e) {
+        return std::string(e.what()) == "Cannot create file " + fileName ? CreateErrorWithMessage : WrongException;
+    } catch (const EWriteError& e) {
+        return std::string(e.what()) == "Stream write error" ? WriteErrorWithMessage : WrongException;
+    } catch (...) {
+        return WrongException;
+    }
+}
+
+class PictureFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zarel-picture-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        Target = Folder + "/Zarel03R.bmp";
+    }
+
+    void TearDown() override
+    {
+        chmod(Folder.c_str(), 0700);
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string Folder;
+    std::string Target;
+};
+
+TEST_F(PictureFileTest, WrittenFileRoundTripsHeadersAndPixels)
+{
+    const TBitmap picture = MakePicture(5, 2);
+    SaveBitmapToFile(picture, Target);
+
+    const std::vector<std::uint8_t> file = ReadWholeFile(Target);
+    ASSERT_EQ(file.size(), 86u);
+    const TBmpHeaders h = DecodeBmpHeaders(file);
+    EXPECT_EQ(h.Signature0, 'B');
+    EXPECT_EQ(h.Signature1, 'M');
+    EXPECT_EQ(h.FileSize, 86u);
+    EXPECT_EQ(h.Reserved1, 0);
+    EXPECT_EQ(h.Reserved2, 0);
+    EXPECT_EQ(h.PixelOffset, 54u);
+    EXPECT_EQ(h.InfoHeaderSize, 40u);
+    EXPECT_EQ(h.Width, 5);
+    EXPECT_EQ(h.Height, 2);
+    EXPECT_EQ(h.Planes, 1);
+    EXPECT_EQ(h.BitsPerPixel, 24);
+    EXPECT_EQ(h.Compression, 0u);
+    EXPECT_EQ(h.ImageSize, 32u);
+    EXPECT_EQ(h.XResolution, 0);
+    EXPECT_EQ(h.YResolution, 0);
+    EXPECT_EQ(h.ColoursUsed, 0u);
+    EXPECT_EQ(h.ImportantColours, 0u);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(DecodeBmpPixel(file, h, 16, x, y), TestColor(x, y)) << "x " << x << " y " << y;
+        EXPECT_EQ(file[54 + static_cast<std::size_t>(y) * 16 + 15], 0) << "fill byte of stored row " << y;
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, PicturesWithoutPixelsGiveHeadersOnly)
+{
+    struct TCase {
+        int Width;
+        int Height;
+    };
+    for (const TCase c : {TCase{0, 7}, TCase{7, 0}, TCase{0, 0}}) {
+        SaveBitmapToFile(MakePicture(c.Width, c.Height), Target);
+        const std::vector<std::uint8_t> file = ReadWholeFile(Target);
+        ASSERT_EQ(file.size(), 54u) << c.Width << "x" << c.Height;
+        const TBmpHeaders h = DecodeBmpHeaders(file);
+        EXPECT_EQ(h.FileSize, 54u);
+        EXPECT_EQ(h.PixelOffset, 54u);
+        EXPECT_EQ(h.Width, c.Width);
+        EXPECT_EQ(h.Height, c.Height);
+        EXPECT_EQ(h.ImageSize, 0u);
+    }
+}
+
+TEST_F(PictureFileTest, SavingTwiceGivesTheSameBytes)
+{
+    const TBitmap picture = MakePicture(7, 3);
+    SaveBitmapToFile(picture, Target);
+    const std::vector<std::uint8_t> first = ReadWholeFile(Target);
+    SaveBitmapToFile(picture, Target);
+    EXPECT_EQ(ReadWholeFile(Target), first);
+    EXPECT_EQ(first.size(), 54u + 24u * 3u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, NewSizeReplacesTheOldFile)
+{
+    SaveBitmapToFile(MakePicture(9, 6), Target);
+    SaveBitmapToFile(MakePicture(3, 4), Target);
+    const std::vector<std::uint8_t> file = ReadWholeFile(Target);
+    const TBmpHeaders h = DecodeBmpHeaders(file);
+    EXPECT_EQ(h.Width, 3);
+    EXPECT_EQ(h.Height, 4);
+    EXPECT_EQ(file.size(), 54u + 12u * 4u);
+    EXPECT_EQ(h.FileSize, file.size());
+}
+
+TEST_F(PictureFileTest, NewFileGetsTheUmaskModeAndAReplacedFileKeepsItsMode)
+{
+    const mode_t previousMask = umask(027);
+    SaveBitmapToFile(MakePicture(2, 2), Target);
+    const mode_t newMode = ModeOf(Target);
+    const std::string other = Folder + "/Zarel04.bmp";
+    WriteBytes(other, {1, 2, 3});
+    chmod(other.c_str(), 0604);
+    SaveBitmapToFile(MakePicture(2, 2), other);
+    umask(previousMask);
+
+    EXPECT_EQ(newMode, 0640u);
+    EXPECT_EQ(ModeOf(other), 0604u);
+    EXPECT_EQ(ReadWholeFile(other).size(), 54u + 8u * 2u);
+}
+
+TEST_F(PictureFileTest, NameWithoutFolderLandsInTheCurrentFolder)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder);
+    SaveBitmapToFile(MakePicture(1, 1), "Zarel00.bmp");
+    fs::current_path(previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel00.bmp"});
+    EXPECT_EQ(ReadWholeFile(Folder + "/Zarel00.bmp").size(), 58u);
+}
+
+TEST_F(PictureFileTest, ReadOnlyFileIsLeftAloneEvenForRoot)
+{
+    const std::vector<std::uint8_t> old {'o', 'l', 'd', 0, 0xFF};
+    WriteBytes(Target, old);
+    ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
+
+    try {
+        SaveBitmapToFile(MakePicture(5, 2), Target);
+        ADD_FAILURE() << "no error for a read-only file";
+    } catch (const EFCreateError& e) {
+        EXPECT_STREQ(e.what(), ("Cannot create file " + Target).c_str());
+    }
+    EXPECT_EQ(ReadWholeFile(Target), old);
+    EXPECT_EQ(ModeOf(Target), 0444u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, FolderOfThatNameIsNotReplaced)
+{
+    ASSERT_TRUE(fs::create_directory(Target));
+    EXPECT_EQ(SaveAndClassify(MakePicture(2, 2), Target), CreateErrorWithMessage);
+    EXPECT_TRUE(fs::is_directory(Target));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, UnwritableFolderGivesCreateError)
+{
+    const std::vector<std::uint8_t> old {'k', 'e', 'e', 'p'};
+    WriteBytes(Target, old);
+    chmod(Target.c_str(), 0666);
+    ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
+    const TBitmap picture = MakePicture(4, 4);
+
+    const int outcome = RunInChild([&] {
+        // Root writes into any folder, so the save runs as an ordinary user.
+        if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+            return static_cast<int>(SetupFailed);
+        return static_cast<int>(SaveAndClassify(picture, Target));
+    });
+
+    EXPECT_EQ(outcome, CreateErrorWithMessage);
+    EXPECT_EQ(ReadWholeFile(Target), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, WriteFailingPartWayKeepsTheOldFile)
+{
+    constexpr rlim_t FileSizeLimit = 1024;
+    const std::vector<std::uint8_t> old {'s', 'm', 'a', 'l', 'l', '\n'};
+    WriteBytes(Target, old);
+    const TBitmap picture = MakePicture(40, 40); // 4854 bytes, beyond the limit
+
+    const int outcome = RunInChild([&] {
+        const rlimit limit {FileSizeLimit, FileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return static_cast<int>(SetupFailed);
+        const TSaveOutcome result = SaveAndClassify(picture, Target);
+        struct sigaction now {};
+        sigaction(SIGXFSZ, nullptr, &now);
+        if (now.sa_handler != SIG_DFL)
+            return static_cast<int>(SignalNotRestored);
+        return static_cast<int>(result);
+    });
+
+    EXPECT_EQ(outcome, WriteErrorWithMessage);
+    EXPECT_EQ(ReadWholeFile(Target), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+TEST_F(PictureFileTest, WriteFileReplacingWritesExactlyTheBytes)
+{
+    std::vector<std::uint8_t> bytes(200000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
+    WriteFileReplacing(Target, bytes);
+    EXPECT_EQ(ReadWholeFile(Target), bytes);
+    WriteFileReplacing(Target, std::span<const std::uint8_t>());
+    EXPECT_TRUE(ReadWholeFile(Target).empty());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+}
+
+} // namespace

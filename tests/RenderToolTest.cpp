@@ -1,0 +1,141 @@
+// zarel-render run as a user runs it: its files, its output and its exit status.
+
+#include "support/TTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct TRunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the renderer in the given folder with its output caught in files.
+TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args)
+{
+    TTempDir logs;
+    const auto out = logs.Path() / "out";
+    const auto err = logs.Path() / "err";
+    const std::string command = "cd '" + cwd.string() + "' && '" ZAREL_RENDER_PATH "' " + args + " >'"
+        + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    TRunResult result;
+    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.Out = ReadAll(out);
+    result.Err = ReadAll(err);
+    return result;
+}
+
+std::uint32_t Field32(const std::string& bytes, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return v;
+}
+
+} // namespace
+
+TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
+{
+    TTempDir dir;
+    const TRunResult run = RunRender(dir.Path(), "--every --dimension 3");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> expected = {
+        "Zarel00.bmp", "Zarel00C.bmp", "Zarel00R.bmp", "Zarel00S.bmp",
+        "Zarel01.bmp", "Zarel01C.bmp", "Zarel01R.bmp", "Zarel01S.bmp",
+        "Zarel02.bmp", "Zarel02C.bmp", "Zarel02R.bmp", "Zarel02S.bmp", "Zarel03.bmp"};
+    EXPECT_EQ(dir.FileNames(), expected);
+    EXPECT_EQ(run.Out,
+        "Zarel00.bmp\nZarel00S.bmp\nZarel00R.bmp\nZarel00C.bmp\nZarel01.bmp\nZarel01S.bmp\nZarel01R.bmp\n"
+        "Zarel01C.bmp\nZarel02.bmp\nZarel02S.bmp\nZarel02R.bmp\nZarel02C.bmp\nZarel03.bmp\n");
+    const std::string picture = ReadAll(dir.Path() / "Zarel03.bmp");
+    ASSERT_GE(picture.size(), 54u);
+    EXPECT_EQ(Field32(picture, 18), 256u);
+    EXPECT_EQ(Field32(picture, 22), 257u);
+}
+
+TEST(RenderTool, StepsSizeAndFolderOptions)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "pics");
+    const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "pics/Zarel01R.bmp\n");
+    const std::string picture = ReadAll(dir.Path() / "pics" / "Zarel01R.bmp");
+    ASSERT_GE(picture.size(), 54u);
+    EXPECT_EQ(Field32(picture, 18), 40u);
+    EXPECT_EQ(Field32(picture, 22), 30u);
+}
+
+TEST(RenderTool, NoStepsSavesTheFirstPicture)
+{
+    TTempDir dir;
+    const TRunResult run = RunRender(dir.Path(), "--steps 0 --no-construction");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"Zarel00.bmp"});
+}
+
+TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
+{
+    const std::array<std::pair<const char*, const char*>, 12> cases = {{
+        {"--frobnicate", "unknown option"},
+        {"--dimension", "needs a value"},
+        {"--dimension x", "whole number"},
+        {"--dimension -1", "whole number"},
+        {"--steps 3.5", "whole number"},
+        {"--dimension 2 --steps 8", "--dimension or --steps"},
+        {"--size 10", "WxH"},
+        {"--size 10x", "WxH"},
+        {"--size -3x4", "WxH"},
+        {"--size 3x+4", "WxH"},
+        {"--dir no-such-folder", "no such folder"},
+        {"--size", "needs a value"},
+    }};
+    for (const auto& [args, problem] : cases) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), args);
+        EXPECT_EQ(run.Status, 2) << args;
+        EXPECT_NE(run.Err.find(problem), std::string::npos) << args << ": " << run.Err;
+        EXPECT_NE(run.Err.find("usage: zarel-render"), std::string::npos) << args;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.find("usage:") - 1) << "one line before the usage: " << args;
+        EXPECT_TRUE(dir.FileNames().empty()) << args;
+        EXPECT_TRUE(run.Out.empty()) << args;
+    }
+}
+
+TEST(RenderTool, HelpPrintsTheUsage)
+{
+    TTempDir dir;
+    const TRunResult run = RunRender(dir.Path(), "--help");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.rfind("usage: zarel-render", 0), 0u);
+    EXPECT_TRUE(dir.FileNames().empty());
+}
+
+TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
+{
+    TTempDir dir;
+    // A picture of that name that its owner may not write stops the save of that step.
+    { std::ofstream(dir.Path() / "Zarel00R.bmp") << "old"; }
+    std::filesystem::permissions(dir.Path() / "Zarel00R.bmp", std::filesystem::perms::owner_read);
+    const TRunResult run = RunRender(dir.Path(), "--every --steps 4");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp.\n");
+    EXPECT_EQ(run.Out, "Zarel00.bmp\nZarel00S.bmp\n");
+    EXPECT_EQ(ReadAll(dir.Path() / "Zarel00R.bmp"), "old");
+}

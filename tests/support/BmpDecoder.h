@@ -1,0 +1,77 @@
+#pragma once
+// Reads back the headers and pixels of a 24-bit BMP file for the tests, field by field from
+// the byte offsets of the format, independently of the encoder.
+
+#include "platform/graphics/TColor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+struct TBmpHeaders {
+    std::uint8_t Signature0 = 0;
+    std::uint8_t Signature1 = 0;
+    std::uint32_t FileSize = 0;
+    std::uint16_t Reserved1 = 0;
+    std::uint16_t Reserved2 = 0;
+    std::uint32_t PixelOffset = 0;
+    std::uint32_t InfoHeaderSize = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::uint16_t Planes = 0;
+    std::uint16_t BitsPerPixel = 0;
+    std::uint32_t Compression = 0;
+    std::uint32_t ImageSize = 0;
+    std::int32_t XResolution = 0;
+    std::int32_t YResolution = 0;
+    std::uint32_t ColoursUsed = 0;
+    std::uint32_t ImportantColours = 0;
+};
+
+inline std::uint32_t ReadLittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = (value << 8) | bytes.at(offset + i);
+    return value;
+}
+
+inline TBmpHeaders DecodeBmpHeaders(const std::vector<std::uint8_t>& bytes)
+{
+    TBmpHeaders h;
+    h.Signature0 = bytes.at(0);
+    h.Signature1 = bytes.at(1);
+    h.FileSize = ReadLittleEndian(bytes, 2, 4);
+    h.Reserved1 = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 6, 2));
+    h.Reserved2 = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 8, 2));
+    h.PixelOffset = ReadLittleEndian(bytes, 10, 4);
+    h.InfoHeaderSize = ReadLittleEndian(bytes, 14, 4);
+    h.Width = static_cast<std::int32_t>(ReadLittleEndian(bytes, 18, 4));
+    h.Height = static_cast<std::int32_t>(ReadLittleEndian(bytes, 22, 4));
+    h.Planes = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 26, 2));
+    h.BitsPerPixel = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 28, 2));
+    h.Compression = ReadLittleEndian(bytes, 30, 4);
+    h.ImageSize = ReadLittleEndian(bytes, 34, 4);
+    h.XResolution = static_cast<std::int32_t>(ReadLittleEndian(bytes, 38, 4));
+    h.YResolution = static_cast<std::int32_t>(ReadLittleEndian(bytes, 42, 4));
+    h.ColoursUsed = ReadLittleEndian(bytes, 46, 4);
+    h.ImportantColours = ReadLittleEndian(bytes, 50, 4);
+    return h;
+}
+
+// The colour of picture pixel (x, y), y counted from the top, in a file with rows of rowSize
+// bytes stored bottom-up.
+inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h, std::size_t rowSize, int x, int y)
+{
+    const std::size_t at = h.PixelOffset + static_cast<std::size_t>(h.Height - 1 - y) * rowSize + static_cast<std::size_t>(x) * 3;
+    return RGBColor(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
+}
+
+inline std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}

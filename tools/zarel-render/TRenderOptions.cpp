@@ -1,0 +1,88 @@
+#include "TRenderOptions.h"
+
+#include <charconv>
+#include <sys/stat.h>
+
+const char* const RenderUsage =
+    "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
+    "                    [--every] [--dir DIR] [--help]\n";
+
+namespace {
+
+// The largest count accepted: far beyond any figure memory allows, small enough to multiply by 4.
+constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
+
+std::uint64_t ParseCount(const std::string& option, const std::string& text)
+{
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value > MaxCount)
+        throw EUsageError(option + " needs a whole number from 0 on, not \"" + text + "\"");
+    return value;
+}
+
+std::int32_t ParseSide(const std::string& text, const std::string& whole)
+{
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end)
+        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + whole + "\"");
+    return value;
+}
+
+void ParseSize(const std::string& text, TRenderOptions& options)
+{
+    const auto cross = text.find('x');
+    if (cross == std::string::npos)
+        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + text + "\"");
+    options.Width = ParseSide(text.substr(0, cross), text);
+    options.Height = ParseSide(text.substr(cross + 1), text);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
+{
+    TRenderOptions options;
+    bool countGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw EUsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--dimension" || arg == "--steps") {
+            if (countGiven)
+                throw EUsageError("give --dimension or --steps, once");
+            countGiven = true;
+            const std::uint64_t count = ParseCount(arg, value());
+            options.Steps = arg == "--dimension" ? 4 * count : count;
+        } else if (arg == "--size") {
+            ParseSize(value(), options);
+        } else if (arg == "--no-construction") {
+            options.ShowConstruction = false;
+        } else if (arg == "--no-labels") {
+            options.ShowLabels = false;
+        } else if (arg == "--every") {
+            options.Every = true;
+        } else if (arg == "--dir") {
+            options.Dir = value();
+            if (!IsFolder(options.Dir))
+                throw EUsageError("no such folder: " + options.Dir);
+        } else if (arg == "--help") {
+            options.Help = true;
+        } else {
+            throw EUsageError("unknown option: " + arg);
+        }
+    }
+    return options;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of zarel-render.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct TRenderOptions {
+    std::uint64_t Steps = 4 * 3;   // construction steps from the start: four per dimension
+    std::int32_t Width = 256;      // the window's first picture is 256 x 257
+    std::int32_t Height = 257;
+    bool ShowConstruction = true;
+    bool ShowLabels = true;
+    bool Every = false;            // also save at the start and after every step
+    std::string Dir;               // empty: the current folder
+    bool Help = false;
+};
+
+// A command line that cannot be used; the message names the problem in one line.
+class EUsageError : public std::runtime_error {
+public:
+    explicit EUsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+extern const char* const RenderUsage;
+
+// Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
+TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
