@@ -37,6 +37,8 @@ void TForm::Show()
 {
     if (!ShownBefore) {
         ShownBefore = true;
+        // Creating the native window first lets the frame's size count where it is known.
+        winId();
         const QRect screenArea = screen()->geometry();
         const QRect outer = frameGeometry();
         move(screenArea.left() + CenteredOffset(screenArea.width(), outer.width()),

@@ -208,7 +208,7 @@ TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
     EXPECT_EQ(Picture().Defaults().PixelsPerInch, Application->SurfaceDefaults().PixelsPerInch);
     EXPECT_EQ(Picture().Defaults().TextColor, Application->SurfaceDefaults().TextColor);
     EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, 0, true, true));
-    EXPECT_EQ(Form->Img->grab().toImage(), BitmapToImage(Picture()));
+    EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
 }
 
 TEST_F(TZarelFormTest, NextRunsTheStepCycleAndShowsEachPictureAtOnce)
@@ -240,7 +240,7 @@ TEST_F(TZarelFormTest, NextRunsTheStepCycleAndShowsEachPictureAtOnce)
         EXPECT_EQ(Model().N(), c.N);
         EXPECT_EQ(Model().Vertices().Count(), c.Vertices);
         EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, c.Presses, true, true));
-        EXPECT_EQ(Form->Img->grab().toImage(), BitmapToImage(Picture()));
+        EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
     }
 }
 

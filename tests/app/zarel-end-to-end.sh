@@ -2,7 +2,7 @@
 # The real program on a real X server: start it in an empty folder, press "Next" four times and
 # "Pic" with the mouse, check the saved picture, press "Quit" and check the exit status.
 set -euo pipefail
-zarel=$1
+zarel=$(realpath "$1")
 wait_limit=30 # seconds allowed for each thing awaited
 
 work=$(mktemp -d)
@@ -34,13 +34,15 @@ await "the X server" test -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display")
 
 mkdir "$work/run"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 (cd "$work/run" && exec "$zarel") &
 zarel_pid=$!
 window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Zarel$' | head -n1) \
   || fail "the window did not appear"
 
 # Button centres in the window's client area: the strip starts at row 261, its panel at column 0.
-click() { xdotool mousemove --sync --window "$window" "$1" "$2" click 1; sleep 0.2; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
 next_button=(29 279)
 quit_button=(80 279)
 pic_button=(131 279)
@@ -75,14 +77,13 @@ for xy in "127 100" "129 100" "127 200" "129 200" "250 250" "5 250" "200 60" "60
 done
 
 click "${quit_button[@]}"
-# A program that does not end in time is stopped, which shows in its exit status.
-(sleep "$wait_limit"; kill "$zarel_pid" 2>/dev/null) &
-watchdog=$!
+# Ended means gone or a zombie waiting for its status to be collected.
+ended() { local state; state=$(ps -o stat= -p "$zarel_pid" || true); [ -z "$state" ] || [[ $state == Z* ]]; }
+await "the program to end" ended
 set +e
 wait "$zarel_pid"
 status=$?
 set -e
 zarel_pid=
-kill "$watchdog" 2>/dev/null || true
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "ok"
