@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 struct TSeenBox {
     bool Seen = false;
     bool Modal = false;
@@ -16,3 +19,6 @@ struct TSeenBox {
 // Must be called right before the action that is to show the box; the box is answered from
 // inside its own message loop.
 void AnswerNextMessageBox(TSeenBox& seen);
+
+// The same for a run of boxes shown one after another, up to count of them.
+void AnswerMessageBoxes(std::vector<TSeenBox>& seen, std::size_t count);
