@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 
 TZarelForm* ZarelForm = nullptr;
@@ -83,6 +84,11 @@ void TZarelForm::LoadLayout()
     font.setPixelSize(FontPixelHeight);
     font.setWeight(QFont::Normal);
     setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
     resize(ClientWidth, ClientHeight);
     DispatchEvent([this](QObject*) { setWindowIcon(QIcon(QPixmap::fromImage(DrawZarelIcon()))); }, this);
 

@@ -88,7 +88,7 @@ bool TForm::event(QEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    AlignControls();
+    DispatchEvent([this](QObject*) { AlignControls(); }, this);
     if (!Loading)
         DispatchEvent(OnResize, this);
 }

@@ -53,6 +53,17 @@ protected:
     }
 };
 
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(UiControlsTest, FormRaisesCreateAfterLoadingAndResizeOnlyAfterAligning)
@@ -70,6 +81,27 @@ TEST(UiControlsTest, FormRaisesCreateAfterLoadingAndResizeOnlyAfterAligning)
     form.resize(200, 50);
     EXPECT_EQ(form.Events.back(), "resize");
     EXPECT_EQ(form.ChildAtResize.back(), QRect(2, 2, 196, 46));
+}
+
+TEST(UiControlsTest, UpdateCarriesOutAPendingRepaintAndRepaintPaintsAtOnce)
+{
+    TRecordingForm form;
+    form.Create();
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    TPaintCounter paints;
+    form.Child->installEventFilter(&paints);
+
+    form.Child->update();
+    EXPECT_EQ(paints.Count, 0);
+    form.Update();
+    EXPECT_EQ(paints.Count, 1);
+    form.Update();
+    EXPECT_EQ(paints.Count, 1);
+
+    form.Repaint();
+    EXPECT_EQ(paints.Count, 2);
 }
 
 TEST(UiControlsTest, AFailingHandlerEndsInTheErrorBoxNotInQt)
@@ -142,24 +174,14 @@ TEST(UiControlsTest, ImageShowsItsOwnCopyUnscaledAtTheTopLeftAndRepaintsOnChange
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    int paints = 0;
-    struct TPaintCounter : QObject {
-        int& Count;
-        explicit TPaintCounter(int& count) : Count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++Count;
-            return false;
-        }
-    } counter(paints);
-    image.installEventFilter(&counter);
+    TPaintCounter paints;
+    image.installEventFilter(&paints);
 
     image.Picture()->ScanLine(9)[19] = 0x123456;
     image.Picture()->ScanLine(0)[0] = 0xABCDEF;
     image.Picture()->Changed();
     QCoreApplication::processEvents();
-    EXPECT_GE(paints, 1);
+    EXPECT_GE(paints.Count, 1);
 
     const QImage shown = image.grab().toImage();
     EXPECT_EQ(shown.pixel(0, 0), 0xFFABCDEFu);
