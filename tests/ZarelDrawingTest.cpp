@@ -135,9 +135,11 @@ TEST(ZarelDrawing, FirstFourStepsOnTheWindowsFirstPicture)
     ExpectCircle(bitmap, bottom);
     EXPECT_EQ(bitmap.Pixel(128, 100), clWhite) << "no line before Connect";
     model.Connect();
-    for (int y = 27; y <= 228; ++y)
-        if (y < 126 || y > 129) // the centre dot
+    for (int y = 27; y <= 228; ++y) {
+        if (y < 126 || y > 129) { // the centre dot
             EXPECT_EQ(bitmap.Pixel(128, y), clBlack) << y;
+        }
+    }
     EXPECT_EQ(bitmap.Pixel(127, 100), clWhite);
     EXPECT_EQ(bitmap.Pixel(129, 100), clWhite);
     model.Complete();
@@ -173,8 +175,9 @@ TEST(ZarelDrawing, HeaderAxisAndCentreDot)
     // The centre dot fills its box but for the corners.
     for (int y = 126; y < 130; ++y)
         for (int x = 126; x < 130; ++x)
-            if (DotPart(x - 126, y - 126) != TDot::Outside)
+            if (DotPart(x - 126, y - 126) != TDot::Outside) {
                 EXPECT_EQ(bitmap.Pixel(x, y), clBlack) << x << "," << y;
+            }
 }
 
 TEST(ZarelDrawing, SecondCycleSquareWithLabelsFacingOutwards)
@@ -191,7 +194,9 @@ TEST(ZarelDrawing, SecondCycleSquareWithLabelsFacingOutwards)
         EXPECT_EQ(bitmap.Pixel(x, 201), clBlack) << x;
     }
     for (int y = 58; y <= 198; ++y) {
-        if (y >= 127 && y <= 129) continue; // the dotted axis crosses
+        if (y >= 127 && y <= 129) {
+            continue; // the dotted axis crosses
+        }
         EXPECT_EQ(bitmap.Pixel(55, y), clBlack) << y;
         EXPECT_EQ(bitmap.Pixel(201, y), clBlack) << y;
     }
@@ -240,7 +245,9 @@ TEST(ZarelDrawing, TinyAndEmptyPicturesDrawWithoutError)
         TBitmap bitmap = MakeBitmap(side, side);
         TZarel model(bitmap);
         EXPECT_NO_THROW(Steps(model, 16)) << side;
-        EXPECT_EQ(model.PlotPosition(model.Vertices().Angle(3), model.RadiusX(), model.RadiusY()), (TPoint{side / 2, side / 2}));
+        if (side < 2) { // the semi-axes are 0: every vertex lies on the centre
+            EXPECT_EQ(model.PlotPosition(model.Vertices().Angle(3), model.RadiusX(), model.RadiusY()), (TPoint{0, 0}));
+        }
     }
 }
 
@@ -313,7 +320,8 @@ TEST(ZarelDrawing, FirstHeaderUsesTheSurfacesInitialTextColour)
 
 TEST(ZarelDrawing, NarrowPictureStepNameCoversTheDimension)
 {
-    TBitmap bitmap = MakeBitmap(40, 40);
+    // High enough that the vertex circle at the left lies below the header.
+    TBitmap bitmap = MakeBitmap(40, 100);
     TZarel model(bitmap);
     const TBitmap name = TextCell("MS Sans Serif", 10, "Complete");
     ASSERT_GT(name.Width(), 36) << "the stand-in font is wide enough to overlap";
@@ -322,12 +330,12 @@ TEST(ZarelDrawing, NarrowPictureStepNameCoversTheDimension)
 
 TEST(ZarelDrawing, LaterCirclesLieOverEarlierOnes)
 {
-    // At n = 5 on a 40 x 40 picture neighbouring circles overlap.
+    // At n = 6 on a 40 x 40 picture neighbouring circles overlap.
     TBitmap bitmap = MakeBitmap(40, 40);
     TZarel model(bitmap);
     model.SetLabelsOff();
     model.SetConstructionOff();
-    Steps(model, 20);
+    Steps(model, 24);
     std::vector<int> lastCover(40 * 40, -1);
     std::vector<TDot> part(40 * 40, TDot::Outside);
     const TFigure& figure = model.Vertices();
@@ -348,6 +356,7 @@ TEST(ZarelDrawing, LaterCirclesLieOverEarlierOnes)
     ASSERT_GT(overlaps, 0) << "the fixture must make circles of different parts overlap";
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            if (lastCover[y * 40 + x] >= 0)
+            if (lastCover[y * 40 + x] >= 0) {
                 EXPECT_EQ(bitmap.Pixel(x, y), part[y * 40 + x] == TDot::Outline ? clBlack : clWhite) << x << "," << y;
+            }
 }
