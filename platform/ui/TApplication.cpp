@@ -100,7 +100,7 @@ std::string ApplicationTitle(const std::string& programPath)
     name = name.substr(0, name.find('.'));
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+        name[i] = static_cast<char>(i == 0 ? c : std::tolower(c));
     }
     return name;
 }

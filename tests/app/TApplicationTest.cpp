@@ -9,18 +9,18 @@
 #include <new>
 #include <stdexcept>
 
-TEST(TApplicationTest, TitleIsTheProgramNameUpToItsFirstDotWithOneCapital)
+TEST(TApplicationTest, TitleIsTheProgramNameUpToItsFirstDotWithLaterLettersLowered)
 {
     const struct {
         const char* Path;
         const char* Title;
     } cases[] = {
-        {"/usr/local/bin/zarel", "Zarel"},
-        {"zarel", "Zarel"},
+        {"/usr/local/bin/zarel", "zarel"},
+        {"zarel", "zarel"},
         {"/opt/ZAREL.EXE", "Zarel"},
-        {"/home/u/build.dir/zArEl.x.y", "Zarel"},
+        {"/home/u/build.dir/zArEl.x.y", "zarel"},
         {"/tmp/TZarelFormTest", "Tzarelformtest"},
-        {"/usr/bin/zarel-2", "Zarel-2"},
+        {"/usr/bin/zarel-2", "zarel-2"},
         {"/usr/bin/.hidden", ""},
         {"", ""},
     };
