@@ -4,6 +4,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/TApplication.h"
+#include "platform/ui/TBusyCursor.h"
 #include "platform/ui/TButton.h"
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
@@ -145,6 +146,8 @@ void TZarelForm::NextBtnClick(QObject*)
 {
     if (!Model)
         return;
+    // Steps on large figures take seconds; the cursor says so while the loop is blocked.
+    const TBusyCursor busy;
     switch (StepIndex) {
     case 0: Model->Scale(); break;
     case 1: Model->Reflect(); break;

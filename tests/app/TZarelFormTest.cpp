@@ -13,6 +13,7 @@
 #include "support/ErrorBoxWatcher.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -22,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -242,6 +244,20 @@ TEST_F(TZarelFormTest, NextRunsTheStepCycleAndShowsEachPictureAtOnce)
         EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, c.Presses, true, true));
         EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
     }
+}
+
+TEST_F(TZarelFormTest, AStepShowsTheBusyCursorWhileItDraws)
+{
+    std::vector<bool> busyWhileDrawing;
+    const int id = Picture().Subscribe([&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileDrawing.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    Form->NextBtn->click();
+    Picture().Unsubscribe(id);
+    ASSERT_FALSE(busyWhileDrawing.empty());
+    EXPECT_EQ(std::count(busyWhileDrawing.begin(), busyWhileDrawing.end(), false), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back once the step is done";
 }
 
 TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
