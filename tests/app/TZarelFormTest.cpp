@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "support/TPaintCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,17 +84,6 @@ std::string ReadFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class TPaintCounter : public QObject {
-public:
-    int Count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
 
 class TZarelFormTest : public testing::Test {
 protected:

@@ -14,6 +14,8 @@
 #include <QResizeEvent>
 #include <QtTest/QTest>
 
+#include "support/TPaintCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -50,17 +52,6 @@ protected:
         // Even a size event delivered while loading must not reach the handler.
         QResizeEvent early(QSize(120, 80), QSize(0, 0));
         QCoreApplication::sendEvent(this, &early);
-    }
-};
-
-class TPaintCounter : public QObject {
-public:
-    int Count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Count;
-        return false;
     }
 };
 
