@@ -1,0 +1,57 @@
+#pragma once
+// The main window: the picture above a strip with the buttons "Next", "Quit", "Pic" and the check
+// boxes "Construction" and "Labels". It owns the one model and turns each user action into model
+// operations; it checks nothing and draws nothing itself.
+
+#include "platform/ui/TForm.h"
+
+#include <cstdint>
+#include <memory>
+
+class TBitmap;
+class TButton;
+class TCheckBox;
+class TImage;
+class TPanel;
+class TZarel;
+
+class TZarelForm : public TForm {
+public:
+    TZarelForm();
+    ~TZarelForm() override;
+
+    TPanel* CubePanel = nullptr;
+    TImage* Img = nullptr;
+    TPanel* CtrlPanel = nullptr;
+    TPanel* Panel1 = nullptr;
+    TButton* QuitBtn = nullptr;
+    TButton* NextBtn = nullptr;
+    TPanel* Panel2 = nullptr;
+    TCheckBox* CBConstruction = nullptr;
+    TCheckBox* CBLabel = nullptr;
+    TButton* PicBtn = nullptr;
+
+    void FormCreate(QObject* Sender);
+    void FormActivate(QObject* Sender);
+    void QuitBtnClick(QObject* Sender);
+    void NextBtnClick(QObject* Sender);
+    void FormResize(QObject* Sender);
+    void CBConstructionClick(QObject* Sender);
+    void CBLabelClick(QObject* Sender);
+    void PicBtnClick(QObject* Sender);
+
+protected:
+    void LoadLayout() override;
+
+private:
+    friend class TZarelFormInspector;
+
+    std::unique_ptr<TBitmap> TemplateBitmap;
+    // The step the next press of "Next" performs: 0 Scale, 1 Reflect, 2 Connect, 3 Complete.
+    std::int32_t StepIndex = 0;
+    // Null when FormCreate failed: the handlers that need it then do nothing.
+    std::unique_ptr<TZarel> Model;
+};
+
+// The one main window; set before its layout loads and its FormCreate runs.
+extern TZarelForm* ZarelForm;

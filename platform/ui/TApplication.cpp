@@ -1,0 +1,134 @@
+#include "TApplication.h"
+
+#include "TForm.h"
+#include "TNotifyEvent.h"
+#include "platform/graphics/Errors.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr int FallbackPixelsPerInch = 96;
+
+TColor ToColor(const QColor& colour)
+{
+    return RGBColor(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                    static_cast<std::uint8_t>(colour.blue()));
+}
+
+int ScreenPixelsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return FallbackPixelsPerInch;
+    const int ppi = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    return ppi > 0 ? ppi : FallbackPixelsPerInch;
+}
+
+bool KeepPixelsUnscaled()
+{
+    return qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : PixelsUnscaled(KeepPixelsUnscaled()), QtApplication(argc, argv)
+{
+    Application = this;
+    if (QStyle* style = QStyleFactory::create("Windows")) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    TitleText = QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    ScreenDefaults.TextColor = ToColor(QApplication::palette().color(QPalette::WindowText));
+    ScreenDefaults.PixelsPerInch = ScreenPixelsPerInch();
+}
+
+TApplication::~TApplication()
+{
+    MainForm = nullptr;
+    Forms.clear();
+    Application = nullptr;
+}
+
+void TApplication::FreeForm(TForm* form)
+{
+    if (MainForm == form)
+        MainForm = nullptr;
+    std::erase_if(Forms, [form](const std::unique_ptr<TForm>& owned) { return owned.get() == form; });
+}
+
+int TApplication::Run()
+{
+    if (MainForm)
+        MainForm->Show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QMetaObject::invokeMethod(&QtApplication, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(std::exception_ptr failure)
+{
+    ShowException(FailureMessage(failure));
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, TitleText, QString::fromStdString(message + "."), QMessageBox::Ok,
+                    QApplication::activeWindow() ? QApplication::activeWindow() : MainForm);
+    box.exec();
+}
+
+std::string ApplicationTitle(const std::string& programPath)
+{
+    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        name[i] = static_cast<char>(i == 0 ? c : std::tolower(c));
+    }
+    return name;
+}
+
+std::string FailureMessage(std::exception_ptr failure)
+{
+    if (!failure)
+        return "Unknown failure";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return EOutOfMemory().what();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown failure";
+    }
+}
+
+void DispatchEvent(const TNotifyEvent& handler, QObject* sender)
+{
+    if (!handler)
+        return;
+    try {
+        handler(sender);
+    } catch (...) {
+        if (!Application)
+            throw; // no application, no error box: a programming error, not a user's failure
+        Application->HandleException(std::current_exception());
+    }
+}

@@ -1,0 +1,106 @@
+#include "TForm.h"
+
+#include "TApplication.h"
+#include "TPanel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+TForm::TForm() : QWidget(nullptr) {}
+
+TForm::~TForm() = default;
+
+void TForm::Create()
+{
+    Loading = true;
+    LoadLayout();
+    Loading = false;
+    DispatchEvent(OnCreate, this);
+}
+
+void TForm::Update()
+{
+    // Qt keeps a window's pending repaint as a posted update request; deliver it now.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+void TForm::Repaint()
+{
+    repaint();
+}
+
+void TForm::Show()
+{
+    if (!ShownBefore) {
+        ShownBefore = true;
+        // Creating the native window first lets the frame's size count where it is known.
+        winId();
+        const QRect screenArea = screen()->geometry();
+        const QRect outer = frameGeometry();
+        move(screenArea.left() + CenteredOffset(screenArea.width(), outer.width()),
+             screenArea.top() + CenteredOffset(screenArea.height(), outer.height()));
+    }
+    show();
+}
+
+void TForm::AddControl(QWidget* control, TAlign align)
+{
+    Controls.push_back({control, align});
+}
+
+void TForm::AlignControls()
+{
+    std::vector<TAlignItem> items;
+    items.reserve(Controls.size());
+    for (const TControl& control : Controls) {
+        TAlignItem item;
+        item.Align = control.Align;
+        const QWidget* parent = control.Widget->parentWidget();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (Controls[i].Widget == parent)
+                item.Parent = static_cast<int>(i);
+        if (const auto* panel = dynamic_cast<const TPanel*>(control.Widget))
+            item.Inset = panel->AlignInset();
+        const QRect g = control.Widget->geometry();
+        item.Bounds = {g.x(), g.y(), g.width(), g.height()};
+        items.push_back(item);
+    }
+    const std::vector<TBounds> bounds = ::AlignControls(items, width(), height());
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        const QRect target(bounds[i].Left, bounds[i].Top, bounds[i].Width, bounds[i].Height);
+        if (Controls[i].Widget->geometry() != target)
+            Controls[i].Widget->setGeometry(target);
+    }
+}
+
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && !Loading)
+        DispatchEvent(OnActivate, this);
+    return handled;
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    DispatchEvent([this](QObject*) { AlignControls(); }, this);
+    if (!Loading)
+        DispatchEvent(OnResize, this);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (Application && Application->MainForm == this)
+        Application->Terminate();
+}
+
+int CenteredOffset(int screenSize, int windowSize)
+{
+    return std::max(0, (screenSize - windowSize) / 2);
+}

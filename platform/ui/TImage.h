@@ -1,0 +1,26 @@
+#pragma once
+// The image control: shows its picture bitmap unscaled with the bitmap's top-left corner at the
+// control's top-left corner, and repaints whenever the bitmap reports a change.
+
+#include <QWidget>
+
+#include <memory>
+
+class TBitmap;
+
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent);
+    ~TImage() override;
+
+    // The picture takes a copy of the bitmap and keeps that copy as its own, for good.
+    void SetPicture(const TBitmap& bitmap);
+    // The picture bitmap, or null while the picture is empty.
+    TBitmap* Picture() const { return PictureBitmap.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<TBitmap> PictureBitmap;
+};

@@ -1,0 +1,388 @@
+// The main window in-process on Qt's offscreen platform: its stored layout, the step cycle, the
+// check boxes, resizing, saving with a failure, the keyboard and the end of the program.
+
+#include "app/TZarelForm.h"
+#include "model/TZarel.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/ui/BitmapImage.h"
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TButton.h"
+#include "platform/ui/TCheckBox.h"
+#include "platform/ui/TImage.h"
+#include "platform/ui/TPanel.h"
+#include "support/ErrorBoxWatcher.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "support/TPaintCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class TZarelFormInspector {
+public:
+    static std::int32_t StepIndex(const TZarelForm& form) { return form.StepIndex; }
+    static TZarel* Model(const TZarelForm& form) { return form.Model.get(); }
+    static TBitmap* TemplateBitmap(const TZarelForm& form) { return form.TemplateBitmap.get(); }
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+using Inspect = TZarelFormInspector;
+
+constexpr int StepsPerCycle = 4;
+
+std::vector<TColor> PixelsOf(const TBitmap& bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+    return pixels;
+}
+
+void Step(TZarel& model, int press)
+{
+    const std::function<void()> steps[] = {[&] { model.Scale(); }, [&] { model.Reflect(); },
+                                            [&] { model.Connect(); }, [&] { model.Complete(); }};
+    steps[press % StepsPerCycle]();
+}
+
+// The picture the model draws on its own after the given presses, flags and a final re-fit.
+std::vector<TColor> ReferencePicture(int width, int height, int presses, bool construction, bool labels)
+{
+    TBitmap bitmap(Application->SurfaceDefaults());
+    bitmap.SetHeight(height);
+    bitmap.SetWidth(width);
+    TZarel model(bitmap);
+    for (int i = 0; i < presses; ++i)
+        Step(model, i);
+    if (!construction)
+        model.SetConstructionOff();
+    if (!labels)
+        model.SetLabelsOff();
+    model.Resize(width, height);
+    return PixelsOf(bitmap);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TZarelFormTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Home = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "zarel-form-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        fs::current_path(Folder);
+
+        Application->CreateForm(ZarelForm);
+        Form = ZarelForm;
+        Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+    }
+
+    void TearDown() override
+    {
+        Application->FreeForm(Form);
+        ZarelForm = nullptr;
+        fs::current_path(Home);
+        std::error_code ignored;
+        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(Folder, ignored);
+    }
+
+    TZarel& Model() { return *Inspect::Model(*Form); }
+    TBitmap& Picture() { return *Form->Img->Picture(); }
+    void Press(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            Form->NextBtn->click();
+    }
+    void ResizeWindow(int width, int height)
+    {
+        Form->resize(width, height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Form->size(), QSize(width, height));
+    }
+    void Activate()
+    {
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    }
+
+    fs::path Home;
+    fs::path Folder;
+    TZarelForm* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
+{
+    const struct {
+        const char* Name;
+        QWidget* Control;
+        QWidget* Parent;
+        QRect Bounds;
+    } controls[] = {
+        {"CubePanel", Form->CubePanel, Form, {0, 0, 260, 261}},
+        {"Img", Form->Img, Form->CubePanel, {2, 2, 256, 257}},
+        {"CtrlPanel", Form->CtrlPanel, Form, {0, 261, 260, 36}},
+        {"Panel1", Form->Panel1, Form->CtrlPanel, {0, 0, 159, 36}},
+        {"QuitBtn", Form->QuitBtn, Form->Panel1, {55, 4, 50, 28}},
+        {"NextBtn", Form->NextBtn, Form->Panel1, {4, 4, 50, 28}},
+        {"PicBtn", Form->PicBtn, Form->Panel1, {106, 4, 50, 28}},
+        {"Panel2", Form->Panel2, Form->CtrlPanel, {159, 0, 101, 36}},
+        {"CBConstruction", Form->CBConstruction, Form->Panel2, {4, 2, 92, 16}},
+        {"CBLabel", Form->CBLabel, Form->Panel2, {4, 17, 92, 16}},
+    };
+    for (const auto& c : controls) {
+        ASSERT_NE(c.Control, nullptr) << c.Name;
+        EXPECT_EQ(c.Control->parentWidget(), c.Parent) << c.Name;
+        EXPECT_EQ(c.Control->geometry(), c.Bounds) << c.Name;
+        EXPECT_EQ(c.Control->font().pixelSize(), 11) << c.Name;
+    }
+    EXPECT_EQ(Form->NextBtn->text(), "Next");
+    EXPECT_EQ(Form->QuitBtn->text(), "Quit");
+    EXPECT_EQ(Form->PicBtn->text(), "Pic");
+    EXPECT_EQ(Form->CBConstruction->text(), "Construction");
+    EXPECT_EQ(Form->CBLabel->text(), "Labels");
+    for (TPanel* panel : {Form->CubePanel, Form->Panel1, Form->Panel2})
+        EXPECT_EQ(panel->AlignInset(), 2);
+    EXPECT_EQ(Form->CtrlPanel->AlignInset(), 0);
+
+    EXPECT_EQ(Form->windowTitle(), "Zarel");
+    EXPECT_EQ(Form->size(), QSize(260, 297));
+    EXPECT_EQ(Form->font().family(), "MS Sans Serif");
+    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    EXPECT_FALSE(Form->windowIcon().pixmap(32, 32).isNull());
+    const QRect screen = Form->screen()->geometry();
+    const QRect outer = Form->frameGeometry();
+    EXPECT_EQ(outer.topLeft(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+    EXPECT_TRUE(Form->CBConstruction->Checked());
+    EXPECT_TRUE(Form->CBLabel->Checked());
+    EXPECT_TRUE(Model().ShowConstruction());
+    EXPECT_TRUE(Model().ShowLabels());
+    EXPECT_EQ(Model().N(), 0);
+    EXPECT_EQ(Model().Vertices().Count(), 1u);
+    EXPECT_EQ(Model().StepName(), "Complete");
+
+    // The model draws on the picture's own bitmap, not on the template it was copied from.
+    ASSERT_NE(Form->Img->Picture(), nullptr);
+    EXPECT_EQ(&Model().Bitmap(), Form->Img->Picture());
+    ASSERT_NE(Inspect::TemplateBitmap(*Form), nullptr);
+    EXPECT_NE(Inspect::TemplateBitmap(*Form), Form->Img->Picture());
+    EXPECT_EQ(Inspect::TemplateBitmap(*Form)->Width(), 256);
+    EXPECT_EQ(Inspect::TemplateBitmap(*Form)->Height(), 257);
+    EXPECT_EQ(Picture().Width(), 256);
+    EXPECT_EQ(Picture().Height(), 257);
+    EXPECT_EQ(Picture().Defaults().PixelsPerInch, Application->SurfaceDefaults().PixelsPerInch);
+    EXPECT_EQ(Picture().Defaults().TextColor, Application->SurfaceDefaults().TextColor);
+    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, 0, true, true));
+    EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
+}
+
+TEST_F(TZarelFormTest, NextRunsTheStepCycleAndShowsEachPictureAtOnce)
+{
+    const struct {
+        int Presses;
+        const char* StepName;
+        int StepIndex;
+        int N;
+        std::size_t Vertices;
+    } cases[] = {
+        {1, "Scale", 1, 0, 1},    {2, "Reflect", 2, 0, 2},  {3, "Connect", 3, 0, 2},  {4, "Complete", 0, 1, 2},
+        {5, "Scale", 1, 1, 2},    {8, "Complete", 0, 2, 4}, {12, "Complete", 0, 3, 8},
+    };
+    TPaintCounter paints;
+    Form->Img->installEventFilter(&paints);
+    int done = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Presses);
+        while (done < c.Presses) {
+            const int before = paints.Count;
+            Form->NextBtn->click();
+            ++done;
+            // Repainted inside the handler, with no help from the message loop.
+            EXPECT_GT(paints.Count, before);
+        }
+        EXPECT_EQ(Model().StepName(), c.StepName);
+        EXPECT_EQ(Inspect::StepIndex(*Form), c.StepIndex);
+        EXPECT_EQ(Model().N(), c.N);
+        EXPECT_EQ(Model().Vertices().Count(), c.Vertices);
+        EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, c.Presses, true, true));
+        EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
+    }
+}
+
+TEST_F(TZarelFormTest, AStepShowsTheBusyCursorWhileItDraws)
+{
+    std::vector<bool> busyWhileDrawing;
+    const int id = Picture().Subscribe([&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileDrawing.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    Form->NextBtn->click();
+    Picture().Unsubscribe(id);
+    ASSERT_FALSE(busyWhileDrawing.empty());
+    EXPECT_EQ(std::count(busyWhileDrawing.begin(), busyWhileDrawing.end(), false), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back once the step is done";
+}
+
+TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
+{
+    const struct {
+        const char* Name;
+        TCheckBox* Box;
+        bool Construction;
+        bool Labels;
+    } boxes[] = {
+        {"Construction", Form->CBConstruction, false, true},
+        {"Labels", Form->CBLabel, true, false},
+    };
+    Press(2 * StepsPerCycle + 1);
+    const std::vector<TColor> before = PixelsOf(Picture());
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.Name);
+        QTest::mouseClick(b.Box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+        EXPECT_FALSE(b.Box->Checked());
+        EXPECT_EQ(Model().ShowConstruction(), b.Construction);
+        EXPECT_EQ(Model().ShowLabels(), b.Labels);
+        const std::vector<TColor> cleared = PixelsOf(Picture());
+        EXPECT_NE(cleared, before);
+        EXPECT_EQ(cleared, ReferencePicture(256, 257, 2 * StepsPerCycle + 1, b.Construction, b.Labels));
+        EXPECT_EQ(Inspect::StepIndex(*Form), 1);
+        EXPECT_EQ(Model().N(), 2);
+        EXPECT_EQ(Model().Vertices().Count(), 4u);
+        EXPECT_EQ(Model().StepName(), "Scale");
+
+        QTest::mouseClick(b.Box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+        EXPECT_TRUE(b.Box->Checked());
+        EXPECT_EQ(PixelsOf(Picture()), before);
+    }
+}
+
+TEST_F(TZarelFormTest, ResizeRefitsThePictureAndAWindowTooSmallKeepsTheLastBounds)
+{
+    Press(StepsPerCycle + 1);
+    QTest::mouseClick(Form->CBLabel, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    ASSERT_FALSE(Model().ShowLabels());
+
+    ResizeWindow(400, 350);
+    EXPECT_EQ(Form->Img->geometry(), QRect(2, 2, 396, 310));
+    EXPECT_EQ(Picture().Width(), 396);
+    EXPECT_EQ(Picture().Height(), 310);
+    EXPECT_EQ(Model().CenterX(), 198);
+    EXPECT_EQ(Model().CenterY(), 155);
+    EXPECT_FALSE(Model().ShowLabels());
+    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(396, 310, StepsPerCycle + 1, true, false));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
+    EXPECT_EQ(Model().N(), 1);
+    EXPECT_EQ(Model().StepName(), "Scale");
+
+    ResizeWindow(300, 30);
+    EXPECT_EQ(Form->CtrlPanel->geometry(), QRect(0, -6, 300, 36));
+    EXPECT_EQ(Form->CubePanel->geometry(), QRect(0, 0, 400, 314));
+    EXPECT_EQ(Form->Img->geometry(), QRect(2, 2, 396, 310));
+    EXPECT_EQ(Picture().Width(), 396);
+    EXPECT_EQ(Picture().Height(), 310);
+    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(396, 310, StepsPerCycle + 1, true, false));
+}
+
+TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
+{
+    Press(StepsPerCycle);
+    const fs::path file = Folder / "Zarel01.bmp";
+    std::ofstream(file) << "an older picture";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<TColor> before = PixelsOf(Picture());
+
+    TSeenBox seen;
+    AnswerNextMessageBox(seen);
+    Form->PicBtn->click();
+    ASSERT_TRUE(seen.Seen);
+    EXPECT_TRUE(seen.Modal);
+    EXPECT_EQ(seen.Text, "Cannot create file Zarel01.bmp.");
+    EXPECT_EQ(seen.Title, "Tzarelformtest");
+    EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    EXPECT_EQ(ReadFile(file), "an older picture");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+    EXPECT_EQ(Model().N(), 1);
+    EXPECT_EQ(PixelsOf(Picture()), before);
+
+    Form->NextBtn->click();
+    EXPECT_EQ(Model().StepName(), "Scale");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
+}
+
+TEST_F(TZarelFormTest, PicWritesThePictureShownToTheCurrentFolder)
+{
+    constexpr std::uintmax_t HeadersSize = 14 + 40;
+    constexpr std::uintmax_t RowBytes = 256 * 3;
+    Press(StepsPerCycle);
+    Form->PicBtn->click();
+    const fs::path file = Folder / "Zarel01.bmp";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), HeadersSize + RowBytes * 257);
+}
+
+TEST_F(TZarelFormTest, EnterAtStartPressesNext)
+{
+    Activate();
+    ASSERT_EQ(QApplication::focusWidget(), Form->NextBtn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Model().StepName(), "Scale");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
+}
+
+TEST_F(TZarelFormTest, TabFollowsTheKeyboardOrder)
+{
+    Activate();
+    const QWidget* order[] = {Form->NextBtn, Form->QuitBtn, Form->PicBtn, Form->CBConstruction, Form->CBLabel,
+                              Form->NextBtn};
+    EXPECT_EQ(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after " << i << " presses of Tab";
+    }
+}
+
+TEST_F(TZarelFormTest, QuitEndsTheMessageLoopWithStatusZero)
+{
+    Press(3);
+    QTimer::singleShot(0, [this] { Form->QuitBtn->click(); });
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
+}
+
+TEST_F(TZarelFormTest, ClosingTheWindowEndsTheMessageLoopWithStatusZero)
+{
+    Press(6);
+    QTimer::singleShot(0, [this] { Form->close(); });
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_FALSE(Form->isVisible());
+}
