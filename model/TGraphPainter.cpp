@@ -20,7 +20,7 @@ constexpr int LabelFontSize = 5;
 const char* const LabelFontName = "Small Fonts";
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
-// most); beyond it every entry draws its line.
+// most); beyond it pairs are told apart within each run of vertices at one pixel.
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
 
@@ -56,7 +56,7 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t pointCount = points.size();
     if (pointCount > MaxPairTablePoints) {
-        DrawEveryEdge(canvas, figure);
+        DrawEdgesByRun(canvas, figure);
         return;
     }
     PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
@@ -116,20 +116,40 @@ void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
         throw EListError();
 }
 
-void TGraphPainter::DrawEveryEdge(TCanvas& canvas, const TFigure& figure)
+// Too many distinct pixels for the pair table: pairs are told apart within each run of vertices
+// at one pixel instead. Every edge is a black line of the solid pen, so a pair drawn twice, or in
+// another order, gives the same pixels.
+void TGraphPainter::DrawEdgesByRun(TCanvas& canvas, const TFigure& figure)
 {
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    for (std::size_t i = 0; i < count; ++i) {
-        const TPoint from = points[pointOf[i]];
-        for (const std::int32_t k : figure.Edges(i)) {
-            if (static_cast<std::uint32_t>(k) >= count)
-                throw EListError();
-            const TPoint to = points[pointOf[k]];
-            canvas.Line(from.X, from.Y, to.X, to.Y);
+    SeenPoints.assign(points.size(), 0);
+    RunTargets.clear();
+    bool missingVertex = false;
+    Locator.ForEachRun([&](std::size_t first, std::size_t last, std::uint32_t point) {
+        if (missingVertex)
+            return;
+        for (const std::int32_t k : figure.EdgesOfRange(first, last)) {
+            if (static_cast<std::uint32_t>(k) >= count) {
+                missingVertex = true; // only the entries before it count
+                break;
+            }
+            const std::uint32_t target = pointOf[k];
+            if (!SeenPoints[target]) {
+                SeenPoints[target] = 1;
+                RunTargets.push_back(target);
+            }
         }
-    }
+        const TPoint from = points[point];
+        for (const std::uint32_t target : RunTargets) {
+            SeenPoints[target] = 0;
+            canvas.Line(from.X, from.Y, points[target].X, points[target].Y);
+        }
+        RunTargets.clear();
+    });
+    if (missingVertex)
+        throw EListError();
 }
 
 // Drawn becomes the last vertex at each point with that point, in vertex order.

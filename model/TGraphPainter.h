@@ -44,7 +44,7 @@ public:
 
 private:
     void DrawEdges(TCanvas& canvas, const TFigure& figure);
-    void DrawEveryEdge(TCanvas& canvas, const TFigure& figure);
+    void DrawEdgesByRun(TCanvas& canvas, const TFigure& figure);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry);
     void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
@@ -55,5 +55,6 @@ private:
     // Scratch of the passes, kept from one drawing to the next.
     std::vector<std::uint64_t> PairBits;
     std::vector<std::uint8_t> SeenPoints;
+    std::vector<std::uint32_t> RunTargets;
     std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
 };
