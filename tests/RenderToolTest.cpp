@@ -73,7 +73,7 @@ TEST(RenderTool, StepsSizeAndFolderOptions)
 {
     TTempDir dir;
     std::filesystem::create_directory(dir.Path() / "pics");
-    const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics");
+    const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics/");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "pics/Zarel01R.bmp\n");
     const std::string picture = ReadAll(dir.Path() / "pics" / "Zarel01R.bmp");
@@ -138,4 +138,14 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp.\n");
     EXPECT_EQ(run.Out, "Zarel00.bmp\nZarel00S.bmp\n");
     EXPECT_EQ(ReadAll(dir.Path() / "Zarel00R.bmp"), "old");
+}
+
+TEST(RenderTool, AListThatCannotBeWrittenIsAFailure)
+{
+    TTempDir dir;
+    const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' --steps 1 >/dev/full 2>err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
 }

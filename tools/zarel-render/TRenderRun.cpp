@@ -16,7 +16,12 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
 {
     model.SavePicture();
     progress.Clear();
-    out << (options.Dir.empty() ? "" : options.Dir + "/") << model.PictureFileName() << "\n";
+    std::string folder = options.Dir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    out << folder << model.PictureFileName() << "\n";
     out.flush();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/Errors.h"
 
 #include <iostream>
+#include <new>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -23,9 +24,18 @@ int main(int argc, char** argv)
     }
     try {
         RunRender(options, std::cout);
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << EOutOfMemory().what() << ".\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << e.what() << ".\n";
+        return 1;
+    }
+    // Scripts read the list of files written: losing it is a failure too.
+    if (!std::cout.flush()) {
+        std::cerr << "zarel-render: cannot write the list of files.\n";
         return 1;
     }
     return 0;
