@@ -134,6 +134,12 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
+bool SyncToDisk(int handle)
+{
+    return fsync(handle) == 0 || errno == EINVAL;
+}
+
 } // namespace
 
 void WriteFileReplacing(const std::string& fileName, std::span<const std::uint8_t> bytes)
@@ -141,7 +147,7 @@ void WriteFileReplacing(const std::string& fileName, std::span<const std::uint8_
     const mode_t mode = ModeForTarget(fileName);
     TTemporaryFile temporary(fileName, mode);
     // The data must be on the disk before the rename, or a crash could leave an empty file.
-    if (!WriteAll(temporary.Handle(), bytes) || fsync(temporary.Handle()) != 0 || !temporary.Close())
+    if (!WriteAll(temporary.Handle(), bytes) || !SyncToDisk(temporary.Handle()) || !temporary.Close())
         throw EWriteError();
     if (rename(temporary.Name().c_str(), fileName.c_str()) != 0)
         throw EFCreateError(fileName);
