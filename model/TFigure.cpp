@@ -34,6 +34,9 @@ struct TFigure::TStore {
     std::size_t EntryCount = 0;
     std::size_t LongestList = 0;
     bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
+    std::uint64_t AnglesVersion = 0;
+    std::uint64_t EdgesVersion = 0;
+    bool LastEdgeChangeConnected = false;
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
@@ -101,15 +104,37 @@ int TFigure::LabelLength() const
 
 std::string TFigure::Label(std::size_t k) const
 {
+    std::string label(Store->LabelLength, '0');
+    LabelDigits(k, reinterpret_cast<std::uint8_t*>(label.data()));
+    for (char& c : label)
+        c = static_cast<char>('0' + c);
+    return label;
+}
+
+void TFigure::LabelDigits(std::size_t k, std::uint8_t* digits) const
+{
     assert(k < Store->Count);
     const std::uint64_t* words = Store->LabelOf(k);
-    std::string label(Store->LabelLength, '0');
-    for (int j = 0; j < Store->LabelLength; ++j) {
-        int bit = Store->LabelLength - 1 - j;
-        if ((words[bit / LabelWordBits] >> (bit % LabelWordBits)) & 1)
-            label[j] = '1';
+    const int length = Store->LabelLength;
+    for (int j = 0; j < length; ++j) {
+        const int bit = length - 1 - j;
+        digits[j] = static_cast<std::uint8_t>((words[bit / LabelWordBits] >> (bit % LabelWordBits)) & 1);
     }
-    return label;
+}
+
+std::uint64_t TFigure::AnglesVersion() const
+{
+    return Store->AnglesVersion;
+}
+
+std::uint64_t TFigure::EdgesVersion() const
+{
+    return Store->EdgesVersion;
+}
+
+bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
+{
+    return Store->LastEdgeChangeConnected && Store->EdgesVersion == edgesVersion + 1;
 }
 
 int TFigure::LabelOnes(std::size_t k) const
@@ -156,6 +181,7 @@ void TFigure::Scale()
     double* angles = Store->Angles.Data();
     for (std::size_t k = 0; k < Store->Count; ++k)
         angles[k] *= 0.5;
+    ++Store->AnglesVersion;
 }
 
 std::size_t TFigure::BytesForReflect() const
@@ -205,6 +231,9 @@ void TFigure::Reflect()
     }
     s.EntryCount *= 2;
     s.Count = 2 * c;
+    ++s.AnglesVersion;
+    ++s.EdgesVersion;
+    s.LastEdgeChangeConnected = false;
     // The mirror half runs the other way round the old one, so it ascends when the old half
     // did; the two then join in order when the first mirror angle is not below the last old one.
     s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
@@ -253,6 +282,8 @@ void TFigure::Connect()
     }
     s.EntryCount += h;
     s.LongestList = longest;
+    ++s.EdgesVersion;
+    s.LastEdgeChangeConnected = true;
 }
 
 std::size_t TFigure::BytesForComplete() const

@@ -130,7 +130,7 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
+    Painter.Draw(Picture, Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
