@@ -5,7 +5,7 @@
 
 const char* const RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--dir DIR] [--help]\n";
+    "                    [--every] [--dir DIR] [--help] [--version]\n";
 
 namespace {
 
@@ -80,6 +80,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                 throw EUsageError("no such folder: " + options.Dir);
         } else if (arg == "--help") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else {
             throw EUsageError("unknown option: " + arg);
         }

@@ -15,6 +15,7 @@ struct TRenderOptions {
     bool Every = false;            // also save at the start and after every step
     std::string Dir;               // empty: the current folder
     bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be used; the message names the problem in one line.

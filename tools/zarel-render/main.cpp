@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Errors.h"
 
+#include "ZarelVersion.h"
+
 #include <iostream>
 #include <new>
 #include <vector>
@@ -21,6 +23,13 @@ int main(int argc, char** argv)
     if (options.Help) {
         std::cout << RenderUsage;
         return 0;
+    }
+    if (options.Version) {
+        std::cout << "zarel-render " << ZarelVersion << "\n";
+        if (std::cout.flush())
+            return 0;
+        std::cerr << "zarel-render: cannot write the version.\n";
+        return 1;
     }
     try {
         RunRender(options, std::cout);
