@@ -1,6 +1,7 @@
 #include "TZarelForm.h"
 
 #include "TZarelIcon.h"
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/TApplication.h"
@@ -35,8 +36,6 @@ constexpr TBounds CBLabelBounds{4, 17, 92, 16};
 
 constexpr const char* FontName = "MS Sans Serif";
 constexpr int FontPixelHeight = 11;
-
-constexpr std::int32_t LastStepIndex = 3;
 
 void SetBounds(QWidget* control, const TBounds& bounds)
 {
@@ -148,14 +147,9 @@ void TZarelForm::NextBtnClick(QObject*)
         return;
     // Steps on large figures take seconds; the cursor says so while the loop is blocked.
     const TBusyCursor busy;
-    switch (StepIndex) {
-    case 0: Model->Scale(); break;
-    case 1: Model->Reflect(); break;
-    case 2: Model->Connect(); break;
-    case 3: Model->Complete(); break;
-    }
+    PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
     ++StepIndex;
-    if (StepIndex > LastStepIndex)
+    if (StepIndex >= StepsPerCycle)
         StepIndex = 0;
     ZarelForm->Repaint();
 }

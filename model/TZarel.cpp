@@ -1,10 +1,11 @@
 #include "TZarel.h"
 
-#include "MemoryBudget.h"
+#include "ConstructionCycle.h"
 #include "PictureName.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/MemoryBudget.h"
 
 #include <cmath>
 #include <string>
@@ -31,7 +32,8 @@ void TZarel::RequireStepMemory(std::size_t figureBytes, std::size_t vertexCount)
     const std::size_t bytes = figureBytes + Painter.BytesToReserve(vertexCount);
     if (bytes == 0)
         return;
-    RequireMemory(bytes);
+    if (!MemoryBudget::CanHave(bytes))
+        throw EOutOfMemory();
     // The drawing's tables are taken now, so that the redraw after the step cannot fail.
     Painter.Reserve(vertexCount);
 }
@@ -40,7 +42,7 @@ void TZarel::Scale()
 {
     RequireStepMemory(0, Figure.Count());
     Figure.Scale();
-    Step = "Scale";
+    Step = ::StepName(TStep::Scale);
     Redraw();
 }
 
@@ -51,7 +53,7 @@ void TZarel::Reflect()
         throw EListError();
     RequireStepMemory(Figure.BytesForReflect(), 2 * Figure.Count());
     Figure.Reflect();
-    Step = "Reflect";
+    Step = ::StepName(TStep::Reflect);
     Redraw();
 }
 
@@ -59,7 +61,7 @@ void TZarel::Connect()
 {
     RequireStepMemory(Figure.BytesForConnect(), Figure.Count());
     Figure.Connect();
-    Step = "Connect";
+    Step = ::StepName(TStep::Connect);
     Redraw();
 }
 
@@ -67,7 +69,7 @@ void TZarel::Complete()
 {
     RequireStepMemory(Figure.BytesForComplete(), Figure.Count());
     Figure.Complete();
-    Step = "Complete";
+    Step = ::StepName(TStep::Complete);
     ++Dimension;
     Redraw();
 }

@@ -1,5 +1,7 @@
 #include "TRenderOptions.h"
 
+#include "model/ConstructionCycle.h"
+
 #include <charconv>
 #include <sys/stat.h>
 
@@ -9,7 +11,8 @@ const char* const RenderUsage =
 
 namespace {
 
-// The largest count accepted: far beyond any figure memory allows, small enough to multiply by 4.
+// The largest count accepted: far beyond any figure memory allows, small enough to turn
+// dimensions into steps.
 constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
@@ -65,7 +68,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                 throw EUsageError("give --dimension or --steps, once");
             countGiven = true;
             const std::uint64_t count = ParseCount(arg, value());
-            options.Steps = arg == "--dimension" ? 4 * count : count;
+            options.Steps = arg == "--dimension" ? StepsPerCycle * count : count;
         } else if (arg == "--size") {
             ParseSize(value(), options);
         } else if (arg == "--no-construction") {

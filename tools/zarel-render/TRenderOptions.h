@@ -1,13 +1,15 @@
 #pragma once
 // The command line of zarel-render.
 
+#include "model/ConstructionCycle.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct TRenderOptions {
-    std::uint64_t Steps = 4 * 3;   // construction steps from the start: four per dimension
+    std::uint64_t Steps = StepsPerCycle * 3; // construction steps from the start: the 3-cube
     std::int32_t Width = 256;      // the window's first picture is 256 x 257
     std::int32_t Height = 257;
     bool ShowConstruction = true;

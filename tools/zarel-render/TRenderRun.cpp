@@ -2,6 +2,7 @@
 
 #include "TProgress.h"
 
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -23,18 +24,6 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
         folder += '/';
     out << folder << model.PictureFileName() << "\n";
     out.flush();
-}
-
-const char* const StepNames[] = {"Scale", "Reflect", "Connect", "Complete"};
-
-void PerformStep(TZarel& model, std::uint64_t step)
-{
-    switch (step % 4) {
-    case 0: model.Scale(); break;
-    case 1: model.Reflect(); break;
-    case 2: model.Connect(); break;
-    default: model.Complete(); break;
-    }
 }
 
 } // namespace
@@ -61,7 +50,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        progress.StepStarting(step + 1, options.Steps, StepNames[step % 4], model.N());
+        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
         PerformStep(model, step);
         if (options.Every)
             Save(model, options, out, progress);
