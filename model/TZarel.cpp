@@ -2,8 +2,10 @@
 
 #include "MemoryBudget.h"
 #include "PictureName.h"
+#include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
+#include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TBitmap.h"
 
 #include <cmath>
@@ -144,10 +146,28 @@ TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 
 void TZarel::SavePicture() const
 {
-    SaveBitmapToFile(Picture, PictureFileName());
+    SavePictureAs(PictureFileName(), TPictureFormat::Bmp);
 }
 
-std::string TZarel::PictureFileName() const
+void TZarel::SavePictureAs(const std::string& path, TPictureFormat format) const
 {
-    return ::PictureFileName(Dimension, Step);
+    // BMP keeps the bitmap's own save-to-file, the one "Pic" has always used.
+    if (format == TPictureFormat::Bmp)
+        SaveBitmapToFile(Picture, path);
+    else
+        WriteFileReplacing(path, EncodePicture(format));
+}
+
+std::vector<std::uint8_t> TZarel::EncodePicture(TPictureFormat format) const
+{
+    switch (format) {
+    case TPictureFormat::Bmp: return EncodeBmp(Picture);
+    case TPictureFormat::Png: return EncodePng(Picture);
+    }
+    throw EEncodeError("Unknown picture format");
+}
+
+std::string TZarel::PictureFileName(TPictureFormat format) const
+{
+    return ::PictureFileName(Dimension, Step, format);
 }
