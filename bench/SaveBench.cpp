@@ -5,6 +5,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TMemorySink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,8 +75,11 @@ void Save(benchmark::State& state, TPictureFormat format)
 void Encode(benchmark::State& state, TPictureFormat format)
 {
     const TZarel& model = Model();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(model.EncodePicture(format));
+    for (auto _ : state) {
+        TMemorySink sink;
+        model.EncodePicture(format, sink);
+        benchmark::DoNotOptimize(sink.Bytes().data());
+    }
 }
 
 void RegisterAll()

@@ -151,20 +151,17 @@ void TZarel::SavePicture() const
 
 void TZarel::SavePictureAs(const std::string& path, TPictureFormat format) const
 {
-    // BMP keeps the bitmap's own save-to-file, the one "Pic" has always used.
-    if (format == TPictureFormat::Bmp)
-        SaveBitmapToFile(Picture, path);
-    else
-        WriteFileReplacing(path, EncodePicture(format));
+    // The file is opened first, so that one which may not be replaced is refused before any
+    // encoding work is spent.
+    WriteFileReplacing(path, [this, format](TByteSink& out) { EncodePicture(format, out); });
 }
 
-std::vector<std::uint8_t> TZarel::EncodePicture(TPictureFormat format) const
+void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
 {
     switch (format) {
-    case TPictureFormat::Bmp: return EncodeBmp(Picture);
-    case TPictureFormat::Png: return EncodePng(Picture);
+    case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
+    case TPictureFormat::Png: EncodePng(Picture, out); return;
     }
-    throw EEncodeError("Unknown picture format");
 }
 
 std::string TZarel::PictureFileName(TPictureFormat format) const

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class TBitmap;
+class TByteSink;
 
 class TZarel {
 public:
@@ -47,8 +47,8 @@ public:
     // Writes the picture in that format to the path, replacing any file there only once the new
     // one is complete; failures name the path as given.
     void SavePictureAs(const std::string& path, TPictureFormat format) const;
-    // The picture file's bytes in that format.
-    std::vector<std::uint8_t> EncodePicture(TPictureFormat format) const;
+    // The picture file's bytes in that format, into the sink as they are made.
+    void EncodePicture(TPictureFormat format, TByteSink& out) const;
     // The file name for the dimension and last step, with the format's extension.
     std::string PictureFileName(TPictureFormat format = TPictureFormat::Bmp) const;
 

@@ -2,6 +2,7 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TMemorySink.h"
 #include "support/PngDecoder.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@ void ExpectSamePixels(const TBitmap& bitmap, const TPngPicture& png)
 
 TPngPicture EncodeAndDecode(const TBitmap& bitmap)
 {
-    const std::optional<TPngPicture> png = DecodePng(EncodePng(bitmap));
+    TMemorySink sink;
+    EncodePng(bitmap, sink);
+    const std::optional<TPngPicture> png = DecodePng(sink.Bytes());
     EXPECT_TRUE(png.has_value()) << "libpng does not read the file";
     return png.value_or(TPngPicture{});
 }
@@ -145,12 +148,32 @@ TEST(PngEncoder, APictureWithoutPixelsCannotBeAPng)
 {
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 0}, {0, 5}, {5, 0}}) {
         try {
-            EncodePng(MakeBitmap(w, h));
+            TMemorySink sink;
+            EncodePng(MakeBitmap(w, h), sink);
             ADD_FAILURE() << w << "x" << h << " was encoded";
         } catch (const EEncodeError& e) {
             EXPECT_STREQ(e.what(), "A picture of zero width or height cannot be saved as PNG");
         }
     }
+}
+
+// libpng's callbacks cannot pass an exception through libpng: the sink's own failure must still
+// come out of the encoder as it was raised.
+TEST(PngEncoder, TheSinksFailureComesOutUnchanged)
+{
+    class TFailingSink : public TByteSink {
+    public:
+        using TByteSink::Write;
+        void Write(std::span<const std::uint8_t>) override
+        {
+            if (++Writes == 2)
+                throw EWriteError();
+        }
+        int Writes = 0;
+    } sink;
+    TBitmap bitmap = MakeBitmap(64, 64);
+    EXPECT_THROW(EncodePng(bitmap, sink), EWriteError);
+    EXPECT_EQ(sink.Writes, 2);
 }
 
 } // namespace

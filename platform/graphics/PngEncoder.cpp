@@ -2,12 +2,15 @@
 
 #include "Errors.h"
 #include "TBitmap.h"
+#include "TByteSink.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csetjmp>
+#include <exception>
+#include <span>
 #include <new>
 #include <string>
 
@@ -84,34 +87,32 @@ struct TColourSurvey {
     }
 };
 
-// What the libpng callbacks share with the encoder; libpng's failures leave by longjmp, so the
-// callbacks only note what went wrong.
-struct TPngSink {
-    std::vector<std::uint8_t> Bytes;
-    bool OutOfMemory = false;
+// What the libpng callbacks share with the encoder. libpng's failures leave by longjmp, which no
+// C++ exception may cross, so the callbacks keep the failure here and the encoder raises it.
+struct TPngOutput {
+    TByteSink& Sink;
+    std::exception_ptr SinkFailure;
     std::string Message;
 };
 
-void AppendToSink(png_structp png, png_bytep data, png_size_t length)
+void WriteToSink(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* sink = static_cast<TPngSink*>(png_get_io_ptr(png));
+    auto* output = static_cast<TPngOutput*>(png_get_io_ptr(png));
     try {
-        sink->Bytes.insert(sink->Bytes.end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        sink->OutOfMemory = true;
-    } catch (const std::length_error&) {
-        sink->OutOfMemory = true;
+        output->Sink.Write(std::span<const std::uint8_t>(data, length));
+    } catch (...) {
+        output->SinkFailure = std::current_exception();
     }
-    if (sink->OutOfMemory)
-        png_error(png, "out of memory");
+    if (output->SinkFailure)
+        png_error(png, "the output failed");
 }
 
 void FlushSink(png_structp) {}
 
 [[noreturn]] void FailEncoding(png_structp png, png_const_charp message)
 {
-    auto* sink = static_cast<TPngSink*>(png_get_error_ptr(png));
-    sink->Message = message;
+    auto* output = static_cast<TPngOutput*>(png_get_error_ptr(png));
+    output->Message = message;
     png_longjmp(png, 1);
 }
 
@@ -230,16 +231,16 @@ bool WritePng(png_structp png, png_infop info, const TBitmap& bitmap, const TCol
 
 class TPngWriter {
 public:
-    explicit TPngWriter(TPngSink& sink)
+    explicit TPngWriter(TPngOutput& output)
     {
-        Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, FailEncoding, IgnoreWarning);
+        Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, FailEncoding, IgnoreWarning);
         if (Png != nullptr)
             Info = png_create_info_struct(Png);
         if (Png == nullptr || Info == nullptr) {
             png_destroy_write_struct(&Png, &Info);
-            throw EStreamError();
+            throw EOutOfMemory();
         }
-        png_set_write_fn(Png, &sink, AppendToSink, FlushSink);
+        png_set_write_fn(Png, &output, WriteToSink, FlushSink);
     }
     TPngWriter(const TPngWriter&) = delete;
     TPngWriter& operator=(const TPngWriter&) = delete;
@@ -262,13 +263,13 @@ std::vector<png_byte> AllocateRow(std::size_t size)
     try {
         return std::vector<png_byte>(size);
     } catch (const std::bad_alloc&) {
-        throw EStreamError();
+        throw EOutOfMemory();
     }
 }
 
 } // namespace
 
-std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap)
+void EncodePng(const TBitmap& bitmap, TByteSink& out)
 {
     if (bitmap.Width() == 0 || bitmap.Height() == 0)
         throw EEncodeError("A picture of zero width or height cannot be saved as PNG");
@@ -276,14 +277,13 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap)
     survey.Survey(bitmap);
     std::vector<png_byte> row = AllocateRow(static_cast<std::size_t>(bitmap.Width()) * 3);
 
-    TPngSink sink;
-    {
-        TPngWriter writer(sink);
-        if (!WritePng(writer.Png, writer.Info, bitmap, survey, row.data())) {
-            if (sink.OutOfMemory || MentionsMemory(sink.Message))
-                throw EStreamError();
-            throw EEncodeError("The picture could not be encoded as PNG: " + sink.Message);
-        }
-    }
-    return std::move(sink.Bytes);
+    TPngOutput output{out, nullptr, {}};
+    TPngWriter writer(output);
+    if (WritePng(writer.Png, writer.Info, bitmap, survey, row.data()))
+        return;
+    if (output.SinkFailure)
+        std::rethrow_exception(output.SinkFailure);
+    if (MentionsMemory(output.Message))
+        throw EOutOfMemory();
+    throw EEncodeError("The picture could not be encoded as PNG: " + output.Message);
 }

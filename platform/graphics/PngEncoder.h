@@ -3,11 +3,10 @@
 // becomes a one-bit grey image, one of at most 256 colours a palette image of the fewest bits
 // that hold them, anything else 8-bit RGB. The file states 96 pixels per inch.
 
-#include <cstdint>
-#include <vector>
-
 class TBitmap;
+class TByteSink;
 
-// Raises EStreamError when memory for the encoded file cannot be had, EEncodeError for a picture
-// of zero width or height, which PNG cannot hold.
-std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap);
+// Writes the file's bytes into the sink as they are made. Raises EEncodeError for a picture of
+// zero width or height, which PNG cannot hold, EOutOfMemory when the encoder's own memory
+// cannot be had, and whatever the sink raises.
+void EncodePng(const TBitmap& bitmap, TByteSink& out);
