@@ -1,6 +1,7 @@
 #include "TZarel.h"
 
 #include "ConstructionCycle.h"
+#include "PictureLayout.h"
 #include "PictureName.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
@@ -16,10 +17,6 @@ namespace {
 
 // 2 pi correctly rounded to the 64-bit significand of x86-64 long double.
 constexpr long double TwoPi = 6.283185307179586477L;
-// Half the size of a vertex circle and of the centre dot.
-constexpr int DotRadius = 2;
-// Free pixels between the picture's edges and the header texts.
-constexpr int HeaderMargin = 4;
 
 } // namespace
 
@@ -113,9 +110,9 @@ void TZarel::DrawHeader()
 {
     TCanvas& canvas = Picture.Canvas();
     // The text colour is left as the last drawing stage set it.
-    canvas.Font.Size = 10;
-    canvas.Font.Name = "MS Sans Serif";
-    canvas.TextOut(HeaderMargin, HeaderMargin, "n=" + std::to_string(Dimension));
+    canvas.Font.Size = HeaderFontSize;
+    canvas.Font.Name = HeaderFontName;
+    canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
         canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);
