@@ -2,10 +2,10 @@
 // raises "Out of memory" before it touches anything, and zarel-render ends with the message and
 // exit status 1 instead of being killed.
 
-#include "model/MemoryBudget.h"
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceIsReserved = true; // the sanitizer's shadow memory takes terabytes
-#else
-constexpr bool AddressSpaceIsReserved = false;
-#endif
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 // Room under the limit beyond what the process holds when it starts: enough for the first
@@ -50,9 +44,7 @@ const TStep Cycle[] = {&TZarel::Scale, &TZarel::Reflect, &TZarel::Connect, &TZar
 // of the same step fails the same way.
 int StepUntilOutOfMemory()
 {
-    const std::uint64_t used = MemoryBudget::CurrentReadings().AddressSpaceUsed;
-    const rlimit limit{used + HeadroomUnderLimit, used + HeadroomUnderLimit};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!LimitAddressSpace(HeadroomUnderLimit))
         return OtherError;
     try {
         TBitmap picture;
@@ -92,7 +84,7 @@ int StepUntilOutOfMemory()
 
 TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -119,7 +111,7 @@ std::vector<std::string> PictureSequence(int count)
 
 TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     TTempDir dir;
     TTempDir logs;

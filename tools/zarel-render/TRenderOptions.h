@@ -25,5 +25,6 @@ public:
 
 extern const char* const RenderUsage;
 
-// Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
+// Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
+// 0 included), or a folder that does not exist or cannot be entered.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
