@@ -1,20 +1,36 @@
 #include "TRenderOptions.h"
 
+#include "model/ConstructionCycle.h"
 #include "platform/graphics/TBitmap.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char* const RenderUsage =
+namespace {
+
+// The formats' names joined by the separator: "bmp|png".
+std::string FormatNames(const std::string& separator)
+{
+    std::string names;
+    for (const TPictureFormatInfo& info : PictureFormats())
+        names += (names.empty() ? "" : separator) + std::string(info.Name);
+    return names;
+}
+
+} // namespace
+
+const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--dir DIR] [--help]\n";
+    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n";
 
 namespace {
 
-// The largest count accepted: far beyond any figure memory allows, small enough to multiply by 4.
+// The largest count accepted: far beyond any figure memory allows, small enough to turn
+// dimensions into steps.
 constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 
 std::string Quoted(const std::string& text)
@@ -59,6 +75,13 @@ void ParseSize(const std::string& text, TRenderOptions& options)
     options.Height = ParseSide(text.substr(cross + 1), text);
 }
 
+TPictureFormat ParseFormat(const std::string& text)
+{
+    if (const std::optional<TPictureFormat> format = FormatByName(text))
+        return *format;
+    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
+}
+
 // A folder the pictures can go to: one that exists and may be entered. Otherwise the message
 // gives the system's reason.
 void CheckFolder(const std::string& path)
@@ -93,7 +116,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                 throw EUsageError("give --dimension or --steps, once");
             countGiven = true;
             const std::uint64_t count = ParseCount(arg, value());
-            options.Steps = arg == "--dimension" ? 4 * count : count;
+            options.Steps = arg == "--dimension" ? StepsPerCycle * count : count;
         } else if (arg == "--size") {
             ParseSize(value(), options);
         } else if (arg == "--no-construction") {
@@ -102,6 +125,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.ShowLabels = false;
         } else if (arg == "--every") {
             options.Every = true;
+        } else if (arg == "--format") {
+            options.Format = ParseFormat(value());
         } else if (arg == "--dir") {
             options.Dir = value();
             CheckFolder(options.Dir);
