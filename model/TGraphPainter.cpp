@@ -1,5 +1,6 @@
 #include "TGraphPainter.h"
 
+#include "PictureLayout.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TCanvas.h"
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace {
-
-// Labels sit this many pixels outside the vertex ellipse.
-constexpr double LabelGap = 3;
-// Half the size of a vertex circle.
-constexpr int DotRadius = 2;
-constexpr int LabelFontSize = 5;
-const char* const LabelFontName = "Small Fonts";
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
@@ -189,13 +183,9 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        TPoint anchor = Locator.LabelPoints()[point];
-        // The anchor is the cell's corner that faces the centre, so labels extend outwards.
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= width;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const TPoint anchor = Locator.LabelPoints()[point];
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, geometry.CenterX, geometry.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 
@@ -209,12 +199,10 @@ void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const
     const int height = canvas.TextHeight("");
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
-        TPoint anchor = anchors.Position(figure.Angle(k));
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= (length - ones) * zeroWidth + ones * oneWidth;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const TPoint anchor = anchors.Position(figure.Angle(k));
+        const int width = (length - ones) * zeroWidth + ones * oneWidth;
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, geometry.CenterX, geometry.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 
