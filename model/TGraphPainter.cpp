@@ -1,5 +1,7 @@
 #include "TGraphPainter.h"
 
+#include "LabelPlacement.h"
+#include "PictureStyle.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TCanvas.h"
@@ -12,12 +14,7 @@
 
 namespace {
 
-// Labels sit this many pixels outside the vertex ellipse.
-constexpr double LabelGap = 3;
-// Half the size of a vertex circle.
-constexpr int DotRadius = 2;
-constexpr int LabelFontSize = 5;
-const char* const LabelFontName = "Small Fonts";
+using PictureStyle::DotRadius;
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
@@ -37,18 +34,17 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
 
 } // namespace
 
-void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels)
+void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels)
 {
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    Locator.Locate(figure, {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
-                   {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap});
+    Locator.Locate(figure, vertices);
     DrawEdges(canvas, figure);
     DrawCircles(canvas);
     if (showLabels)
-        DrawLabels(canvas, figure, geometry);
+        DrawLabels(canvas, figure, vertices);
 }
 
 void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
@@ -170,10 +166,10 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
     }
 }
 
-void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
 {
-    canvas.Font.Name = LabelFontName;
-    canvas.Font.Size = LabelFontSize;
+    canvas.Font.Name = PictureStyle::LabelFont.Name;
+    canvas.Font.Size = PictureStyle::LabelFont.Size;
     const int length = figure.LabelLength();
     const int zeroWidth = canvas.TextWidth("0");
     const int oneWidth = canvas.TextWidth("1");
@@ -183,38 +179,29 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, figure, geometry, zeroWidth, oneWidth);
+        DrawEveryLabel(canvas, figure, vertices, zeroWidth, oneWidth);
         return;
     }
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        TPoint anchor = Locator.LabelPoints()[point];
-        // The anchor is the cell's corner that faces the centre, so labels extend outwards.
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= width;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const TPoint origin = LabelCellOrigin(Locator.LabelPoints()[point], vertices, width, height);
+        canvas.TextOut(origin.X, origin.Y, figure.Label(k));
     }
 }
 
 // Labels of different widths: every one, in order.
-void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth,
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth,
                                    int oneWidth)
 {
-    const TPlotEvaluator anchors(geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
-                                 geometry.RadiusY + LabelGap);
+    const TPlotEvaluator anchors(LabelEllipse(vertices));
     const int length = figure.LabelLength();
     const int height = canvas.TextHeight("");
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
-        TPoint anchor = anchors.Position(figure.Angle(k));
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= (length - ones) * zeroWidth + ones * oneWidth;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const int width = (length - ones) * zeroWidth + ones * oneWidth;
+        const TPoint origin = LabelCellOrigin(anchors.Position(figure.Angle(k)), vertices, width, height);
+        canvas.TextOut(origin.X, origin.Y, figure.Label(k));
     }
 }
 
