@@ -1,7 +1,7 @@
 #include "TZarelIcon.h"
 
 #include "model/ConstructionCycle.h"
-#include "model/PictureStyle.h"
+#include "model/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -14,8 +14,8 @@ constexpr int IconSize = 32;
 constexpr int IconDimension = 4;
 // A vertex circle's 1-pixel outline lies on its box from (x - r, y - r) to (x + r, y + r),
 // end excluded; its white inside is what the outline leaves of that box.
-constexpr int DotOffset = PictureStyle::DotRadius - 1;
-constexpr int DotSize = 2 * PictureStyle::DotRadius - 2;
+constexpr int DotOffset = DotRadius - 1;
+constexpr int DotSize = 2 * DotRadius - 2;
 
 // Which pixels are the white insides of the vertex circles, as opposed to white ground.
 std::vector<bool> DotPixels(const TZarel& model)

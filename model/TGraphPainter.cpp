@@ -1,7 +1,6 @@
 #include "TGraphPainter.h"
 
-#include "LabelPlacement.h"
-#include "PictureStyle.h"
+#include "PictureLayout.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TCanvas.h"
@@ -13,8 +12,6 @@
 #include <string>
 
 namespace {
-
-using PictureStyle::DotRadius;
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
@@ -168,8 +165,8 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
 
 void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
 {
-    canvas.Font.Name = PictureStyle::LabelFont.Name;
-    canvas.Font.Size = PictureStyle::LabelFont.Size;
+    canvas.Font.Name = LabelFontName;
+    canvas.Font.Size = LabelFontSize;
     const int length = figure.LabelLength();
     const int zeroWidth = canvas.TextWidth("0");
     const int oneWidth = canvas.TextWidth("1");
@@ -185,8 +182,9 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        const TPoint origin = LabelCellOrigin(Locator.LabelPoints()[point], vertices, width, height);
-        canvas.TextOut(origin.X, origin.Y, figure.Label(k));
+        const TPoint anchor = Locator.LabelPoints()[point];
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 
@@ -199,9 +197,10 @@ void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const
     const int height = canvas.TextHeight("");
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
+        const TPoint anchor = anchors.Position(figure.Angle(k));
         const int width = (length - ones) * zeroWidth + ones * oneWidth;
-        const TPoint origin = LabelCellOrigin(anchors.Position(figure.Angle(k)), vertices, width, height);
-        canvas.TextOut(origin.X, origin.Y, figure.Label(k));
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TVertexLocator.h"
 
-#include "LabelPlacement.h"
+#include "PictureLayout.h"
 #include "platform/graphics/Errors.h"
 
 #include <algorithm>

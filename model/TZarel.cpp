@@ -1,8 +1,8 @@
 #include "TZarel.h"
 
 #include "ConstructionCycle.h"
+#include "PictureLayout.h"
 #include "PictureName.h"
-#include "PictureStyle.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
@@ -12,9 +12,6 @@
 #include "platform/system/MemoryBudget.h"
 
 #include <string>
-
-using PictureStyle::DotRadius;
-using PictureStyle::HeaderMargin;
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
 {
@@ -81,8 +78,8 @@ void TZarel::CalcGeometry()
 {
     CX = Picture.Width() / 2;
     CY = Picture.Height() / 2;
-    RX = CX - CX / PictureStyle::EllipseMarginDivisor;
-    RY = CY - CY / PictureStyle::EllipseMarginDivisor;
+    RX = CX - CX / EllipseMarginDivisor;
+    RY = CY - CY / EllipseMarginDivisor;
 }
 
 void TZarel::Redraw()
@@ -106,9 +103,9 @@ void TZarel::DrawHeader()
 {
     TCanvas& canvas = Picture.Canvas();
     // The text colour is left as the last drawing stage set it.
-    canvas.Font.Size = PictureStyle::HeaderFont.Size;
-    canvas.Font.Name = PictureStyle::HeaderFont.Name;
-    canvas.TextOut(HeaderMargin, HeaderMargin, "n=" + std::to_string(Dimension));
+    canvas.Font.Size = HeaderFontSize;
+    canvas.Font.Name = HeaderFontName;
+    canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
         canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);

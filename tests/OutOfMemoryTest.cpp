@@ -7,7 +7,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/system/MemoryBudget.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceIsReserved = true; // the sanitizer's shadow memory takes terabytes
-#else
-constexpr bool AddressSpaceIsReserved = false;
-#endif
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 // Room under the limit beyond what the process holds when it starts: enough for the first
@@ -49,9 +43,7 @@ enum TChildResult { ChildOk = 0, NoFailure = 2, FigureChanged = 3, OtherError = 
 // of the same step fails the same way.
 int StepUntilOutOfMemory()
 {
-    const std::uint64_t used = MemoryBudget::CurrentReadings().AddressSpaceUsed;
-    const rlimit limit{used + HeadroomUnderLimit, used + HeadroomUnderLimit};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!LimitAddressSpace(HeadroomUnderLimit))
         return OtherError;
     try {
         TBitmap picture;
@@ -91,7 +83,7 @@ int StepUntilOutOfMemory()
 
 TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -117,7 +109,7 @@ std::vector<std::string> PictureSequence(int count)
 
 TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     TTempDir dir;
     TTempDir logs;

@@ -29,5 +29,6 @@ public:
 
 extern const std::string RenderUsage;
 
-// Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
+// Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
+// 0 included), or a folder that does not exist or cannot be entered.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
