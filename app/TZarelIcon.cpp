@@ -1,5 +1,7 @@
 #include "TZarelIcon.h"
 
+#include "model/ConstructionCycle.h"
+#include "model/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -10,24 +12,10 @@ namespace {
 
 constexpr int IconSize = 32;
 constexpr int IconDimension = 4;
-constexpr int StepsPerDimension = 4;
-// A vertex circle covers a 4 x 4 box from (x - 2, y - 2); its white inside is the middle 2 x 2.
-constexpr int DotOffset = 1;
-constexpr int DotSize = 2;
-constexpr QRgb Transparent = 0x00000000u;
-constexpr QRgb OpaqueAlpha = 0xFF000000u;
-
-void Construct(TZarel& model, int steps)
-{
-    for (int i = 0; i < steps; ++i) {
-        switch (i % StepsPerDimension) {
-        case 0: model.Scale(); break;
-        case 1: model.Reflect(); break;
-        case 2: model.Connect(); break;
-        case 3: model.Complete(); break;
-        }
-    }
-}
+// A vertex circle's 1-pixel outline lies on its box from (x - r, y - r) to (x + r, y + r),
+// end excluded; its white inside is what the outline leaves of that box.
+constexpr int DotOffset = DotRadius - 1;
+constexpr int DotSize = 2 * DotRadius - 2;
 
 // Which pixels are the white insides of the vertex circles, as opposed to white ground.
 std::vector<bool> DotPixels(const TZarel& model)
@@ -46,7 +34,7 @@ std::vector<bool> DotPixels(const TZarel& model)
 
 } // namespace
 
-QImage DrawZarelIcon()
+TBitmap DrawZarelIcon()
 {
     TBitmap bitmap;
     bitmap.SetHeight(IconSize);
@@ -54,20 +42,17 @@ QImage DrawZarelIcon()
     TZarel model(bitmap);
     model.SetConstructionOff();
     model.SetLabelsOff();
-    Construct(model, IconDimension * StepsPerDimension);
+    PerformSteps(model, IconDimension * StepsPerCycle);
     // An icon has no room for the "n=" header: the ground and the graph alone.
     model.ClearPicture();
     model.DrawGraph();
 
     const std::vector<bool> dots = DotPixels(model);
-    QImage icon(IconSize, IconSize, QImage::Format_ARGB32);
     for (int y = 0; y < IconSize; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(icon.scanLine(y));
-        for (int x = 0; x < IconSize; ++x) {
-            const TColor c = bitmap.Pixel(x, y);
-            const bool ground = c == clWhite && !dots[static_cast<std::size_t>(y) * IconSize + x];
-            row[x] = ground ? Transparent : (OpaqueAlpha | c);
-        }
+        TColor* row = bitmap.ScanLine(y);
+        for (int x = 0; x < IconSize; ++x)
+            if (row[x] == clWhite && !dots[static_cast<std::size_t>(y) * IconSize + x])
+                row[x] = ZarelIconClear;
     }
-    return icon;
+    return bitmap;
 }

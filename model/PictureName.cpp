@@ -1,5 +1,7 @@
 #include "PictureName.h"
 
+#include "ConstructionCycle.h"
+
 #include <array>
 #include <string_view>
 
@@ -9,20 +11,20 @@ constexpr std::string_view Prefix = "Zarel";
 constexpr std::int32_t FirstTwoDigitNumber = 10;
 
 struct TStepSuffix {
-    std::string_view StepName;
-    std::string_view Suffix;
+    TStep Step;
+    std::string_view Letter;
 };
 
-constexpr std::array<TStepSuffix, 4> StepSuffixes {{
-    {"Complete", ".bmp"},
-    {"Scale", "S.bmp"},
-    {"Reflect", "R.bmp"},
-    {"Connect", "C.bmp"},
+constexpr std::array<TStepSuffix, StepsPerCycle> StepSuffixes {{
+    {TStep::Complete, ""},
+    {TStep::Scale, "S"},
+    {TStep::Reflect, "R"},
+    {TStep::Connect, "C"},
 }};
 
 } // namespace
 
-std::string PictureFileName(std::int32_t n, const std::string& stepName)
+std::string PictureFileName(std::int32_t n, const std::string& stepName, TPictureFormat format)
 {
     std::string name(Prefix);
     if (n < FirstTwoDigitNumber)
@@ -30,7 +32,9 @@ std::string PictureFileName(std::int32_t n, const std::string& stepName)
     name += std::to_string(n);
     // Every comparison is made on its own, so the endings would add up were names to repeat.
     for (const TStepSuffix& entry : StepSuffixes)
-        if (stepName == entry.StepName)
-            name += entry.Suffix;
+        if (stepName == StepName(entry.Step)) {
+            name += entry.Letter;
+            name += FormatExtension(format);
+        }
     return name;
 }

@@ -1,6 +1,7 @@
 #include "TFigure.h"
 
 #include "TGrowArray.h"
+#include "TwoPi.h"
 #include "platform/graphics/Errors.h"
 #include "platform/system/TWorkers.h"
 
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int LabelWordBits = 64;
-// 2 pi with a 64-bit significand: mirror angles are computed at that precision.
-constexpr long double ExtendedTwoPi = 6.283185307179586477L;
 constexpr double StartAngle = 3.141592653589793;
 // Vertices, or edge entries, per part of a step split over the workers: enough to outweigh
 // handing the part to a thread.
@@ -228,7 +227,7 @@ void TFigure::Reflect()
     // part knows where to write without the parts before it.
     TWorkers::ParallelFor(c, VerticesPerPart, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
-            angles[c + i] = static_cast<double>(ExtendedTwoPi - static_cast<long double>(angles[c - 1 - i]));
+            angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
         if (words == 1) {
             for (std::size_t i = first; i < last; ++i)
                 labels[c + i] = labels[c - 1 - i];

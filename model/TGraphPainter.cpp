@@ -1,5 +1,6 @@
 #include "TGraphPainter.h"
 
+#include "PictureLayout.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/Font/TFontEngine.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-// Labels sit this many pixels outside the vertex ellipse.
-constexpr double LabelGap = 3;
-// Half the size of a vertex circle.
-constexpr int DotRadius = 2;
-constexpr int LabelFontSize = 5;
-const char* const LabelFontName = "Small Fonts";
 // The label digits, in the order of their glyph numbers: a label bit is its digit's number.
 constexpr char32_t LabelDigitCharacters[] = U"01";
 
@@ -49,18 +44,18 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
 
 } // namespace
 
-void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TGeometry& geometry, bool showLabels)
+void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
 {
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    Locate(figure, geometry);
-    DrawEdges(bitmap, figure, geometry);
+    Locate(figure, vertices);
+    DrawEdges(bitmap, figure, vertices);
     DrawCircles(canvas);
     if (showLabels)
-        DrawLabels(canvas, figure, geometry);
+        DrawLabels(canvas, figure, vertices);
 }
 
 void TGraphPainter::Reserve(std::size_t vertexCount)
@@ -71,23 +66,22 @@ void TGraphPainter::Reserve(std::size_t vertexCount)
     Locator.Reserve(vertexCount);
 }
 
-void TGraphPainter::Locate(const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
 {
     if (Located.Valid && Located.Angles == figure.AnglesVersion() && Located.Count == figure.Count()
-        && Located.Geometry == geometry)
+        && Located.Vertices == vertices)
         return;
     Located.Valid = false;
-    Locator.Locate(figure, {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
-                   {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap});
-    Located = {true, figure.AnglesVersion(), 0, figure.Count(), geometry, 0, 0};
+    Locator.Locate(figure, vertices);
+    Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
 }
 
-void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices)
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
-                      geometry, bitmap.Width(),         bitmap.Height()};
+                      vertices, bitmap.Width(),         bitmap.Height()};
     const bool samePoints = Layered.Valid && Layered.Angles == now.Angles && Layered.Count == now.Count
-                            && Layered.Geometry == now.Geometry && Layered.Width == now.Width
+                            && Layered.Vertices == now.Vertices && Layered.Width == now.Width
                             && Layered.Height == now.Height;
     const TColor color = bitmap.Canvas().Pen.Color;
     if (samePoints && Layered.Edges == now.Edges) {
@@ -109,6 +103,14 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TGeo
         EdgeLayer.Reset(bitmap.Width(), bitmap.Height());
         if (UsesPairTable)
             PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
+        const auto slots = static_cast<std::size_t>(TWorkers::Count());
+        SeenBySlot.resize(slots);
+        TargetsBySlot.resize(slots);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            SeenBySlot[slot].assign(pointCount + 1, 0);
+            TargetsBySlot[slot].clear();
+            TargetsBySlot[slot].reserve(pointCount);
+        }
     };
     const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
     start();
@@ -146,7 +148,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
     const std::size_t pointCount = Locator.VertexPoints().size();
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    std::vector<std::uint8_t> seen(pointCount + 1, 0);
+    std::vector<std::uint8_t>& seen = SeenBySlot[static_cast<std::size_t>(TWorkers::Slot())];
     bool missingVertex = false;
     // The vertices of a run share a row of the table, and their lists lie one after another:
     // one loop over all their entries.
@@ -193,8 +195,9 @@ bool TGraphPainter::ReadRuns(const TFigure& figure, std::size_t first, std::size
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    std::vector<std::uint8_t> seen(points.size(), 0);
-    std::vector<std::uint32_t> targets;
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>& seen = SeenBySlot[slot];
+    std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
     bool missingVertex = false;
     Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
         if (missingVertex)
@@ -261,7 +264,7 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
     }
 }
 
-void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
 {
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
@@ -276,41 +279,34 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, digits, figure, geometry);
+        DrawEveryLabel(canvas, digits, figure, vertices);
         return;
     }
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        TPoint anchor = Locator.LabelPoints()[point];
-        // The anchor is the cell's corner that faces the centre, so labels extend outwards.
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= width;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
+        const TPoint anchor = Locator.LabelPoints()[point];
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         figure.LabelDigits(k, Digits.data());
-        canvas.TextOut(anchor.X, anchor.Y, digits, Digits);
+        canvas.TextOut(cell.X, cell.Y, digits, Digits);
     }
 }
 
 // Labels of different widths: every one, in order.
 void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure,
-                                   const TGeometry& geometry)
+                                   const TEllipse& vertices)
 {
-    const TPlotEvaluator anchors(geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
-                                 geometry.RadiusY + LabelGap);
+    const TPlotEvaluator anchors(LabelEllipse(vertices));
     const int length = figure.LabelLength();
     const int zeroWidth = digits.Glyphs[0]->Advance;
     const int oneWidth = digits.Glyphs[1]->Advance;
     const int height = digits.Face->CellHeight();
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
-        TPoint anchor = anchors.Position(figure.Angle(k));
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= (length - ones) * zeroWidth + ones * oneWidth;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
+        const TPoint anchor = anchors.Position(figure.Angle(k));
+        const int width = (length - ones) * zeroWidth + ones * oneWidth;
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         figure.LabelDigits(k, Digits.data());
-        canvas.TextOut(anchor.X, anchor.Y, digits, Digits);
+        canvas.TextOut(cell.X, cell.Y, digits, Digits);
     }
 }

@@ -2,14 +2,17 @@
 // The hypercube picture model: the figure and its construction state, the drawing of the
 // figure into the picture bitmap, and the picture file.
 
+#include "ConstructionCycle.h"
 #include "TFigure.h"
 #include "TGraphPainter.h"
+#include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
 #include <string>
 
 class TBitmap;
+class TByteSink;
 
 class TZarel {
 public:
@@ -40,9 +43,15 @@ public:
     // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
     TPoint PlotPosition(double angle, double sx, double sy) const;
 
-    // Writes the picture to PictureFileName() in the current folder.
+    // Writes the picture as BMP to PictureFileName() in the current folder.
     void SavePicture() const;
-    std::string PictureFileName() const;
+    // Writes the picture in that format to the path, replacing any file there only once the new
+    // one is complete; failures name the path as given.
+    void SavePictureAs(const std::string& path, TPictureFormat format) const;
+    // The picture file's bytes in that format, into the sink as they are made.
+    void EncodePicture(TPictureFormat format, TByteSink& out) const;
+    // The file name for the dimension and last step, with the format's extension.
+    std::string PictureFileName(TPictureFormat format = TPictureFormat::Bmp) const;
 
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }
@@ -66,7 +75,7 @@ private:
     std::int32_t CY = 0;
     double RX = 0;
     double RY = 0;
-    std::string Step = "Complete";
+    std::string Step{::StepName(TStep::Complete)};
     TGraphPainter Painter;
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by

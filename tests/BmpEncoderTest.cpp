@@ -1,6 +1,7 @@
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BmpDecoder.h"
 
 #include <gtest/gtest.h>
@@ -162,35 +163,14 @@ TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
             EXPECT_EQ(bitmap.Pixel(x, y), TestColor(x, y));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizerOn = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizerOn = true;
-#else
-constexpr bool AddressSanitizerOn = false;
-#endif
-#else
-constexpr bool AddressSanitizerOn = false;
-#endif
-
-// The process's current address space in bytes.
-long long AddressSpaceInUse()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0;
-    statm >> pages;
-    return pages * sysconf(_SC_PAGESIZE);
-}
-
 enum TChildResult { StreamErrorRaised = 10, NothingRaised = 11, OtherRaised = 12, SetupFailed = 13 };
 
 TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
 {
-    if (AddressSanitizerOn)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     constexpr int Side = 2048; // 16 MiB of pixels, 12 MiB encoded
-    constexpr long long Headroom = 4LL << 20;
+    constexpr std::uint64_t Headroom = std::uint64_t{4} << 20;
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -198,9 +178,7 @@ TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
         int result = SetupFailed;
         try {
             TBitmap bitmap = MakeBitmap(Side, Side);
-            const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse() + Headroom);
-            const rlimit addressSpace {limit, limit};
-            if (setrlimit(RLIMIT_AS, &addressSpace) == 0) {
+            if (LimitAddressSpace(Headroom)) {
                 try {
                     const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
                     result = NothingRaised;

@@ -1,5 +1,7 @@
 // zarel-render run as a user runs it: its files, its output and its exit status.
 
+#include "support/BmpDecoder.h"
+#include "support/PngDecoder.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -92,7 +96,8 @@ TEST(RenderTool, NoStepsSavesTheFirstPicture)
 
 TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
 {
-    const std::array<std::pair<const char*, const char*>, 12> cases = {{
+    const std::string longPath(5000, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {{
         {"--frobnicate", "unknown option"},
         {"--dimension", "needs a value"},
         {"--dimension x", "whole number"},
@@ -105,6 +110,16 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--size 3x+4", "WxH"},
         {"--dir no-such-folder", "no such folder"},
         {"--size", "needs a value"},
+        {"--dimension 1099511627777", "needs a whole number from 0 to 1099511627776, not \"1099511627777\""},
+        {"--size 0x0", "whole numbers from 1 to 1048576, not \"0x0\""},
+        {"--size 12x0", "from 1 to"},
+        {"--size 1048577x1", "from 1 to"},
+        {"''", "unknown option: \"\""},
+        {"--dir ''", "no such folder: \"\""},
+        {"--dir " + longPath, "cannot use folder \"" + longPath + "\": File name too long"},
+        {"--format gif", "--format needs one of bmp, png"},
+        {"--format PNG", "not \"PNG\""},
+        {"--format", "needs a value"},
     }};
     for (const auto& [args, problem] : cases) {
         TTempDir dir;
@@ -116,6 +131,48 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         EXPECT_TRUE(dir.FileNames().empty()) << args;
         EXPECT_TRUE(run.Out.empty()) << args;
     }
+}
+
+// A folder that exists but may not be entered, and one below it.
+TEST(RenderTool, FolderThatCannotBeEnteredGivesTheSystemsReason)
+{
+    TTempDir dir;
+    const auto locked = dir.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    // Root enters every folder: the run is then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::filesystem::permissions(locked, geteuid() == 0 ? std::filesystem::perms::owner_all : std::filesystem::perms::none);
+    for (const std::string folder : {"locked", "locked/inner"}) {
+        const std::string command = "cd '" + dir.Path().string() + "' && " + asUser + "'" ZAREL_RENDER_PATH "' --dir "
+            + folder + " 2>&1";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        for (int c; (c = std::fgetc(pipe)) != EOF;)
+            err += static_cast<char>(c);
+        const int raw = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << folder << ": " << err;
+        EXPECT_EQ(err.rfind("zarel-render: cannot use folder \"" + folder + "\": Permission denied\n", 0), 0u) << err;
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// Standard output appended to a file already beyond the file size limit: the kernel's SIGXFSZ
+// would end the program without a word; the lost list is reported instead.
+TEST(RenderTool, ListPastTheFileSizeLimitIsReported)
+{
+    constexpr std::size_t ListFileSize = 300000;
+    constexpr std::size_t FileSizeLimit = 200000;
+    TTempDir dir;
+    { std::ofstream(dir.Path() / "list") << std::string(ListFileSize, '.'); }
+    const std::string command = "cd '" + dir.Path().string() + "' && prlimit --fsize=" + std::to_string(FileSizeLimit)
+        + " '" ZAREL_RENDER_PATH "' --size 10x10 >>list 2>err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Zarel03.bmp"));
 }
 
 TEST(RenderTool, HelpPrintsTheUsage)
@@ -140,12 +197,61 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     EXPECT_EQ(ReadAll(dir.Path() / "Zarel00R.bmp"), "old");
 }
 
-TEST(RenderTool, AListThatCannotBeWrittenIsAFailure)
+// Scripts read what zarel-render prints: losing the usage or the list of files is a failure too.
+TEST(RenderTool, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "zarel-render: cannot write the usage.\n"},
+        {"--steps 1", "zarel-render: cannot write the list of files.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        TTempDir dir;
+        const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' " + args
+            + " >/dev/full 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << args;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
+        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
+    }
+}
+
+TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
 {
     TTempDir dir;
-    const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' --steps 1 >/dev/full 2>err";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+    const TRunResult bmp = RunRender(dir.Path(), "--steps 13 --size 301x155");
+    const TRunResult png = RunRender(dir.Path(), "--steps 13 --size 301x155 --format png --every");
+    ASSERT_EQ(bmp.Status, 0) << bmp.Err;
+    ASSERT_EQ(png.Status, 0) << png.Err;
+    EXPECT_EQ(png.Out.rfind("Zarel00.png\nZarel00S.png\nZarel00R.png\n", 0), 0u) << png.Out;
+    EXPECT_TRUE(png.Out.ends_with("\nZarel03.png\nZarel03S.png\n")) << png.Out;
+
+    const std::vector<std::uint8_t> bmpBytes = ReadWholeFile((dir.Path() / "Zarel03S.bmp").string());
+    const std::optional<TPngPicture> picture = DecodePng(ReadWholeFile((dir.Path() / "Zarel03S.png").string()));
+    ASSERT_TRUE(picture.has_value());
+    const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
+    ASSERT_EQ(picture->Width, headers.Width);
+    ASSERT_EQ(picture->Height, headers.Height);
+    const std::size_t rowSize = (static_cast<std::size_t>(headers.Width) * 3 + 3) / 4 * 4;
+    int mismatches = 0;
+    for (int y = 0; y < headers.Height; ++y)
+        for (int x = 0; x < headers.Width; ++x)
+            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, rowSize, x, y);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "pics");
+    const auto old = dir.Path() / "pics" / "Zarel01.png";
+    { std::ofstream(old) << "old"; }
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read);
+    const TRunResult run = RunRender(dir.Path(), "--dimension 1 --format png --dir pics//");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png.\n");
+    EXPECT_EQ(ReadAll(old), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "pics"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Zarel01.png"});
 }

@@ -7,8 +7,7 @@
 
 namespace {
 
-// Beyond these a picture is no longer a picture: refuse before asking for the memory.
-constexpr long long MaxDimension = 1 << 20;
+// Beyond this a picture is no longer a picture: refuse before asking for the memory.
 constexpr long long MaxPixelBytes = 1LL << 31;
 
 } // namespace
@@ -40,7 +39,7 @@ void TBitmap::SetHeight(int height)
 
 void TBitmap::SetSize(int width, int height)
 {
-    if (width < 0 || height < 0 || width > MaxDimension || height > MaxDimension
+    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide
         || static_cast<long long>(width) * height * static_cast<long long>(sizeof(TColor)) > MaxPixelBytes)
         throw EOutOfResources();
     std::vector<TColor> resized;

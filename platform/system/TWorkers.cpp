@@ -1,6 +1,9 @@
 #include "TWorkers.h"
 
+#include "MemoryBudget.h"
+
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -15,6 +18,23 @@ namespace {
 
 int ChosenCount = 0; // 0: not chosen yet
 
+// The parts need little stack; a small one keeps the threads' address space small.
+constexpr std::size_t WorkerStackBytes = std::size_t{1} << 20;
+// Address space a worker takes: its stack, its guard page, its thread-local data.
+constexpr std::uint64_t WorkerBytes = 2 * WorkerStackBytes;
+// The workers may take this fraction of the memory the process can still get.
+constexpr std::uint64_t WorkerShareDivisor = 8;
+
+// As many of the wanted threads as the memory left has room for, the calling thread always.
+int ThreadsThatFit(int wanted)
+{
+    const std::uint64_t room = MemoryBudget::AvailableBytes();
+    if (wanted <= 1 || room == MemoryBudget::Unlimited)
+        return std::max(wanted, 1);
+    const std::uint64_t workers = room / WorkerShareDivisor / WorkerBytes;
+    return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
+}
+
 int DefaultCount()
 {
     if (const char* text = std::getenv("ZAREL_THREADS")) {
@@ -28,6 +48,7 @@ int DefaultCount()
 // The arena with the chosen number of slots, made on first use and again when the count changes.
 tbb::task_arena& Arena(int count)
 {
+    static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
     static std::unique_ptr<tbb::task_arena> arena;
     if (!arena || arena->max_concurrency() != count)
         arena = std::make_unique<tbb::task_arena>(count);
@@ -39,13 +60,19 @@ tbb::task_arena& Arena(int count)
 int TWorkers::Count()
 {
     if (ChosenCount == 0)
-        ChosenCount = DefaultCount();
+        ChosenCount = ThreadsThatFit(DefaultCount());
     return ChosenCount;
+}
+
+int TWorkers::Slot()
+{
+    const int slot = tbb::this_task_arena::current_thread_index();
+    return slot < 0 ? 0 : slot;
 }
 
 void TWorkers::SetCount(int count)
 {
-    ChosenCount = std::clamp(count, 0, MaxCount);
+    ChosenCount = count == 0 ? 0 : ThreadsThatFit(std::clamp(count, 1, MaxCount));
 }
 
 int TWorkers::AvailableProcessors()

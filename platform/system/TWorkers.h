@@ -3,8 +3,13 @@
 // ParallelFor returns only when every part is done, and nothing runs between operations.
 //
 // The count is the number of CPUs the process may use (its affinity mask, capped by its control
-// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise. With a count of
-// 1 every part runs on the calling thread, in order, and no other thread is started.
+// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, and no more
+// threads than a small part of the memory the process can still get has room for: a thread that
+// cannot be started would end the process. With a count of 1 every part runs on the calling
+// thread, in order, and no other thread is started.
+//
+// Parts should not allocate: each thread's first allocation gives it an arena of its own, which
+// takes address space. Scratch is taken beforehand, one per slot.
 
 #include <cstddef>
 #include <functional>
@@ -15,6 +20,9 @@ class TWorkers {
 public:
     // The most threads ParallelFor uses.
     static int Count();
+    // The number, from 0 to Count() - 1, of the thread running a part: two parts running at once
+    // never share it.
+    static int Slot();
     // Sets the count; 0 goes back to the default.
     static void SetCount(int count);
     // The CPUs the process may use now.

@@ -1,16 +1,43 @@
 #include "TRenderOptions.h"
 
-#include <charconv>
-#include <sys/stat.h>
+#include "model/ConstructionCycle.h"
+#include "platform/graphics/TBitmap.h"
 
-const char* const RenderUsage =
-    "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--dir DIR] [--help]\n";
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The largest count accepted: far beyond any figure memory allows, small enough to multiply by 4.
+// The formats' names joined by the separator: "bmp|png".
+std::string FormatNames(const std::string& separator)
+{
+    std::string names;
+    for (const TPictureFormatInfo& info : PictureFormats())
+        names += (names.empty() ? "" : separator) + std::string(info.Name);
+    return names;
+}
+
+} // namespace
+
+const std::string RenderUsage =
+    "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
+    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n"
+    "                    [--version]\n";
+
+namespace {
+
+// The largest count accepted: far beyond any figure memory allows, small enough to turn
+// dimensions into steps.
 constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
 {
@@ -18,8 +45,15 @@ std::uint64_t ParseCount(const std::string& option, const std::string& text)
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || value > MaxCount)
-        throw EUsageError(option + " needs a whole number from 0 on, not \"" + text + "\"");
+        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
     return value;
+}
+
+// A side of 0 would give a file with no pixels that no image reader opens.
+EUsageError BadSize(const std::string& text)
+{
+    return EUsageError("--size needs WxH with W and H whole numbers from 1 to " + std::to_string(TBitmap::MaxSide)
+        + ", not " + Quoted(text));
 }
 
 std::int32_t ParseSide(const std::string& text, const std::string& whole)
@@ -27,8 +61,9 @@ std::int32_t ParseSide(const std::string& text, const std::string& whole)
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end)
-        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + whole + "\"");
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value < 1
+        || value > TBitmap::MaxSide)
+        throw BadSize(whole);
     return value;
 }
 
@@ -36,15 +71,32 @@ void ParseSize(const std::string& text, TRenderOptions& options)
 {
     const auto cross = text.find('x');
     if (cross == std::string::npos)
-        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + text + "\"");
+        throw BadSize(text);
     options.Width = ParseSide(text.substr(0, cross), text);
     options.Height = ParseSide(text.substr(cross + 1), text);
 }
 
-bool IsFolder(const std::string& path)
+TPictureFormat ParseFormat(const std::string& text)
+{
+    if (const std::optional<TPictureFormat> format = FormatByName(text))
+        return *format;
+    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
+}
+
+// A folder the pictures can go to: one that exists and may be entered. Otherwise the message
+// gives the system's reason.
+void CheckFolder(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            throw EUsageError("no such folder: " + Quoted(path));
+        throw EUsageError("cannot use folder " + Quoted(path) + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(info.st_mode))
+        throw EUsageError("not a folder: " + Quoted(path));
+    if (access(path.c_str(), X_OK) != 0)
+        throw EUsageError("cannot use folder " + Quoted(path) + ": " + std::strerror(errno));
 }
 
 } // namespace
@@ -65,7 +117,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                 throw EUsageError("give --dimension or --steps, once");
             countGiven = true;
             const std::uint64_t count = ParseCount(arg, value());
-            options.Steps = arg == "--dimension" ? 4 * count : count;
+            options.Steps = arg == "--dimension" ? StepsPerCycle * count : count;
         } else if (arg == "--size") {
             ParseSize(value(), options);
         } else if (arg == "--no-construction") {
@@ -74,14 +126,17 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.ShowLabels = false;
         } else if (arg == "--every") {
             options.Every = true;
+        } else if (arg == "--format") {
+            options.Format = ParseFormat(value());
         } else if (arg == "--dir") {
             options.Dir = value();
-            if (!IsFolder(options.Dir))
-                throw EUsageError("no such folder: " + options.Dir);
+            CheckFolder(options.Dir);
         } else if (arg == "--help") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else {
-            throw EUsageError("unknown option: " + arg);
+            throw EUsageError("unknown option: " + Quoted(arg));
         }
     }
     return options;

@@ -1,20 +1,25 @@
 #pragma once
 // The command line of zarel-render.
 
+#include "model/ConstructionCycle.h"
+#include "platform/graphics/PictureFormat.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct TRenderOptions {
-    std::uint64_t Steps = 4 * 3;   // construction steps from the start: four per dimension
+    std::uint64_t Steps = StepsPerCycle * 3; // construction steps from the start: the 3-cube
     std::int32_t Width = 256;      // the window's first picture is 256 x 257
     std::int32_t Height = 257;
     bool ShowConstruction = true;
     bool ShowLabels = true;
     bool Every = false;            // also save at the start and after every step
+    TPictureFormat Format = TPictureFormat::Bmp;
     std::string Dir;               // empty: the current folder
     bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be used; the message names the problem in one line.
@@ -23,7 +28,8 @@ public:
     explicit EUsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-extern const char* const RenderUsage;
+extern const std::string RenderUsage;
 
-// Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
+// Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
+// 0 included), or a folder that does not exist or cannot be entered.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);

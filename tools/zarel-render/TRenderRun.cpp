@@ -2,39 +2,34 @@
 
 #include "TProgress.h"
 
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
 #include <iostream>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
+// The folder as the user wrote it, then the file name: the path that is written, printed and
+// named in a failure.
+std::string PicturePath(const std::string& dir, const std::string& fileName)
 {
-    model.SavePicture();
-    progress.Clear();
-    std::string folder = options.Dir;
+    std::string folder = dir;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    out << folder << model.PictureFileName() << "\n";
-    out.flush();
+    return folder + fileName;
 }
 
-const char* const StepNames[] = {"Scale", "Reflect", "Connect", "Complete"};
-
-void PerformStep(TZarel& model, std::uint64_t step)
+void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
-    switch (step % 4) {
-    case 0: model.Scale(); break;
-    case 1: model.Reflect(); break;
-    case 2: model.Connect(); break;
-    default: model.Complete(); break;
-    }
+    const std::string path = PicturePath(options.Dir, model.PictureFileName(options.Format));
+    model.SavePictureAs(path, options.Format);
+    progress.Clear();
+    out << path << "\n";
+    out.flush();
 }
 
 } // namespace
@@ -42,9 +37,6 @@ void PerformStep(TZarel& model, std::uint64_t step)
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
     TProgress progress(std::cerr);
-    // Pictures are saved in the current folder, so work from the one asked for.
-    if (!options.Dir.empty() && chdir(options.Dir.c_str()) != 0)
-        throw std::runtime_error("Cannot enter folder " + options.Dir);
 
     TBitmap bitmap;
     bitmap.SetWidth(options.Width);
@@ -61,7 +53,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        progress.StepStarting(step + 1, options.Steps, StepNames[step % 4], model.N());
+        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
         PerformStep(model, step);
         if (options.Every)
             Save(model, options, out, progress);
