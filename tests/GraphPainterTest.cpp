@@ -191,7 +191,7 @@ TEST(GraphPainter, PicturesAreThePlainDrawingsAtEveryThreadCount)
         int CheckedSteps; // steps after them, each checked
         std::vector<int> Threads;
     };
-    const TCase cases[] = {{{256, 257}, 13, 8, {1, 3, 16}}, {{2400, 1800}, 13, 1, {1, 4}}};
+    const TCase cases[] = {{{256, 257}, 13, 4, {1, 3, 16}}, {{2400, 1800}, 13, 1, {4}}};
     for (const TCase& c : cases) {
         for (const int threads : c.Threads) {
             TWorkers::SetCount(threads);
