@@ -58,13 +58,33 @@ std::optional<std::int64_t> StrictQuarter(double angle)
 
 } // namespace
 
-TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy)
+namespace {
+
+struct TOffset {
+    long double X;
+    long double Y;
+};
+
+// The point's offset from the centre before any rounding, every operation in extended precision.
+TOffset ExtendedOffset(double angle, double sx, double sy)
 {
     const long double t = TwoPiExtended - static_cast<long double>(angle);
-    const long double px = std::cos(t) * static_cast<long double>(sx);
-    const long double py = std::sin(t) * static_cast<long double>(sy);
-    return {centerX + static_cast<std::int32_t>(std::rint(px)),
-            centerY + static_cast<std::int32_t>(std::rint(py))};
+    return {std::cos(t) * static_cast<long double>(sx), std::sin(t) * static_cast<long double>(sy)};
+}
+
+} // namespace
+
+TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy)
+{
+    const TOffset offset = ExtendedOffset(angle, sx, sy);
+    return {centerX + static_cast<std::int32_t>(std::rint(offset.X)),
+            centerY + static_cast<std::int32_t>(std::rint(offset.Y))};
+}
+
+TRealPoint ExactPlotPosition(double angle, double centerX, double centerY, double sx, double sy)
+{
+    const TOffset offset = ExtendedOffset(angle, sx, sy);
+    return {static_cast<double>(centerX + offset.X), static_cast<double>(centerY + offset.Y)};
 }
 
 TPlotEvaluator::TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, double sx, double sy)

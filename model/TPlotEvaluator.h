@@ -15,6 +15,8 @@ inline constexpr long double TwoPiExtended = 6.283185307179586477L;
 
 // The rule itself, every operation in extended precision.
 TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy);
+// The same point without the rounding to whole pixels, for the vector pictures.
+TRealPoint ExactPlotPosition(double angle, double centerX, double centerY, double sx, double sy);
 
 class TPlotEvaluator {
 public:
