@@ -3,10 +3,10 @@
 #include "platform/graphics/TBitmap.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,32 +76,11 @@ TSaveOutcome SaveAndClassify(const TBitmap& bitmap, const std::string& fileName)
 
 class PictureFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zarel-picture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-        Target = Folder + "/Zarel03R.bmp";
-    }
+    std::vector<std::string> FolderEntries() const { return Dir.FileNames(); }
 
-    void TearDown() override
-    {
-        chmod(Folder.c_str(), 0700);
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-
-    std::vector<std::string> FolderEntries() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(Folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string Folder;
-    std::string Target;
+    TTempDir Dir;
+    std::string Folder = Dir.Path().string();
+    std::string Target = Folder + "/Zarel03R.bmp";
 };
 
 TEST_F(PictureFileTest, WrittenFileRoundTripsHeadersAndPixels)

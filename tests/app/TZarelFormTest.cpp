@@ -12,6 +12,8 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/FileReader.h"
+#include "support/TTempDir.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,7 +31,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,20 +71,11 @@ std::vector<TColor> ReferencePicture(int width, int height, int presses, bool co
     return PixelsOf(bitmap);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class TZarelFormTest : public testing::Test {
 protected:
     void SetUp() override
     {
         Home = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zarel-form-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
         fs::current_path(Folder);
 
         Application->CreateForm(ZarelForm);
@@ -97,9 +89,6 @@ protected:
         Application->FreeForm(Form);
         ZarelForm = nullptr;
         fs::current_path(Home);
-        std::error_code ignored;
-        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(Folder, ignored);
     }
 
     TZarel& Model() { return *Inspect::Model(*Form); }
@@ -122,7 +111,8 @@ protected:
     }
 
     fs::path Home;
-    fs::path Folder;
+    const TTempDir Dir;
+    const fs::path Folder = Dir.Path();
     TZarelForm* Form = nullptr;
 };
 
@@ -320,7 +310,7 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
     EXPECT_EQ(seen.Icon, QMessageBox::Critical);
     EXPECT_EQ(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    EXPECT_EQ(ReadFile(file), "an older picture");
+    EXPECT_EQ(ReadFileText(file), "an older picture");
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
     EXPECT_EQ(Model().N(), 1);
     EXPECT_EQ(PixelsOf(Picture()), before);

@@ -2,13 +2,11 @@
 // Reads back the headers and pixels of a 24-bit BMP file for the tests, field by field from
 // the byte offsets of the format, independently of the encoder.
 
+#include "FileReader.h"
 #include "platform/graphics/TColor.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 struct TBmpHeaders {
@@ -68,10 +66,4 @@ inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpH
 {
     const std::size_t at = h.PixelOffset + static_cast<std::size_t>(h.Height - 1 - y) * rowSize + static_cast<std::size_t>(x) * 3;
     return RGBColor(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
-}
-
-inline std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
