@@ -226,11 +226,10 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
     ASSERT_EQ(picture->Width, headers.Width);
     ASSERT_EQ(picture->Height, headers.Height);
-    const std::size_t rowSize = (static_cast<std::size_t>(headers.Width) * 3 + 3) / 4 * 4;
     int mismatches = 0;
     for (int y = 0; y < headers.Height; ++y)
         for (int x = 0; x < headers.Width; ++x)
-            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, rowSize, x, y);
+            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, x, y);
     EXPECT_EQ(mismatches, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/BmpDecoder.h"
 #include "support/FileReader.h"
 #include "support/TTempDir.h"
 
@@ -322,13 +323,11 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
 
 TEST_F(TZarelFormTest, PicWritesThePictureShownToTheCurrentFolder)
 {
-    constexpr std::uintmax_t HeadersSize = 14 + 40;
-    constexpr std::uintmax_t RowBytes = 256 * 3;
     Press(StepsPerCycle);
     Form->PicBtn->click();
     const fs::path file = Folder / "Zarel01.bmp";
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(fs::file_size(file), HeadersSize + RowBytes * 257);
+    EXPECT_EQ(fs::file_size(file), BmpFileSize(256, 257));
 }
 
 TEST_F(TZarelFormTest, EnterAtStartPressesNext)
