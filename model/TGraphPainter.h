@@ -13,6 +13,7 @@
 //  - A label's width is the sum of its characters' widths. With digits of equal widths all
 //    labels are equally wide, and a cell is fixed by its anchor; otherwise every label is drawn.
 
+#include "TEllipse.h"
 #include "TFigure.h"
 #include "TVertexLocator.h"
 
@@ -25,17 +26,10 @@ class TCanvas;
 
 class TGraphPainter {
 public:
-    struct TGeometry {
-        std::int32_t CenterX = 0;
-        std::int32_t CenterY = 0;
-        double RadiusX = 0;
-        double RadiusY = 0;
-    };
-
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
     // the circles and, with showLabels, the labels in the label font. An edge entry outside the
     // vertex list raises EListError after the lines before it are drawn.
-    void Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels);
+    void Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
@@ -46,8 +40,8 @@ private:
     void DrawEdges(TCanvas& canvas, const TFigure& figure);
     void DrawEdgesByRun(TCanvas& canvas, const TFigure& figure);
     void DrawCircles(TCanvas& canvas);
-    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry);
-    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
+    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
+    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth, int oneWidth);
     // Drawn becomes the last vertex at each point with that point, in vertex order.
     void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
 

@@ -1,7 +1,9 @@
 #include "TZarel.h"
 
 #include "ConstructionCycle.h"
+#include "PictureLayout.h"
 #include "PictureName.h"
+#include "TPlotEvaluator.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
@@ -9,19 +11,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/MemoryBudget.h"
 
-#include <cmath>
 #include <string>
-
-namespace {
-
-// 2 pi correctly rounded to the 64-bit significand of x86-64 long double.
-constexpr long double TwoPi = 6.283185307179586477L;
-// Half the size of a vertex circle and of the centre dot.
-constexpr int DotRadius = 2;
-// Free pixels between the picture's edges and the header texts.
-constexpr int HeaderMargin = 4;
-
-} // namespace
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
 {
@@ -88,8 +78,8 @@ void TZarel::CalcGeometry()
 {
     CX = Picture.Width() / 2;
     CY = Picture.Height() / 2;
-    RX = CX - CX / 5;
-    RY = CY - CY / 5;
+    RX = CX - CX / EllipseMarginDivisor;
+    RY = CY - CY / EllipseMarginDivisor;
 }
 
 void TZarel::Redraw()
@@ -113,9 +103,9 @@ void TZarel::DrawHeader()
 {
     TCanvas& canvas = Picture.Canvas();
     // The text colour is left as the last drawing stage set it.
-    canvas.Font.Size = 10;
-    canvas.Font.Name = "MS Sans Serif";
-    canvas.TextOut(HeaderMargin, HeaderMargin, "n=" + std::to_string(Dimension));
+    canvas.Font.Size = HeaderFontSize;
+    canvas.Font.Name = HeaderFontName;
+    canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
         canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);
@@ -139,11 +129,7 @@ void TZarel::DrawGraph()
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 {
-    const long double t = TwoPi - static_cast<long double>(angle);
-    // nearbyintl rounds halves to the even neighbour in the default rounding mode.
-    const long double dx = std::nearbyint(std::cos(t) * static_cast<long double>(sx));
-    const long double dy = std::nearbyint(std::sin(t) * static_cast<long double>(sy));
-    return {CX + static_cast<std::int32_t>(dx), CY + static_cast<std::int32_t>(dy)};
+    return ReferencePlotPosition(angle, {CX, CY, sx, sy});
 }
 
 void TZarel::SavePicture() const
