@@ -129,4 +129,28 @@ TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
     EXPECT_EQ(dir.FileNames().size(), listed.size());
 }
 
+// A picture too large for the limit ends the run with the bitmap's message, and one whose pixels
+// fit but whose encoded file does not with the encoder's; no file is written either way.
+TEST(OutOfMemory, RendererRefusesAPictureThatDoesNotFit)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    constexpr std::uint64_t Limit = 900 * MiB;
+    const std::pair<const char*, const char*> cases[] = {
+        {"20000x20000", "Out of system resources.\n"},             // 1.6 GB of pixels
+        {"12000x12000", "Out of memory while expanding memory stream.\n"}, // 576 MB of pixels, 432 MB encoded
+    };
+    for (const auto& [size, message] : cases) {
+        TTempDir dir;
+        const std::string command = "cd '" + dir.Path().string() + "' && prlimit --as=" + std::to_string(Limit) + " '"
+            ZAREL_RENDER_PATH "' --size " + size + " >out 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << size;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << size;
+        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
+        EXPECT_EQ(ReadAll(dir.Path() / "out"), "");
+        EXPECT_EQ(dir.FileNames(), (std::vector<std::string> {"err", "out"})) << size;
+    }
+}
+
 } // namespace

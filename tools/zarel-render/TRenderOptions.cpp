@@ -25,7 +25,8 @@ std::string FormatNames(const std::string& separator)
 
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n";
+    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n"
+    "                    [--version]\n";
 
 namespace {
 
@@ -132,6 +133,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             CheckFolder(options.Dir);
         } else if (arg == "--help") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else {
             throw EUsageError("unknown option: " + Quoted(arg));
         }

@@ -19,6 +19,7 @@ struct TRenderOptions {
     TPictureFormat Format = TPictureFormat::Bmp;
     std::string Dir;               // empty: the current folder
     bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be used; the message names the problem in one line.
