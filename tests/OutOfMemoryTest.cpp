@@ -147,8 +147,8 @@ TEST(OutOfMemory, RendererRefusesAPictureThatDoesNotFit)
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << size;
         EXPECT_EQ(WEXITSTATUS(raw), 1) << size;
-        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
-        EXPECT_EQ(ReadAll(dir.Path() / "out"), "");
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), message);
+        EXPECT_EQ(ReadFileText(dir.Path() / "out"), "");
         EXPECT_EQ(dir.FileNames(), (std::vector<std::string> {"err", "out"})) << size;
     }
 }
