@@ -12,6 +12,7 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
@@ -88,7 +89,7 @@ protected:
 
     void TearDown() override
     {
-        Application->FreeForm(Form);
+        TApplicationTestAccess::FreeForm(*Application, Form);
         ZarelForm = nullptr;
         fs::current_path(Home);
     }
