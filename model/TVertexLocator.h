@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     };
 
     void Locate(const TFigure& figure, const TEllipse& vertices, const TEllipse& labels);
+    // The same for vertices drawn at other angles than the figure's, one per vertex (at least one);
+    // ascending tells whether they never decrease.
+    void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TEllipse& labels);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
     const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }

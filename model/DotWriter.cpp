@@ -1,0 +1,35 @@
+// Graphviz DOT. Each node's pos is its pixel in points with y turned upwards inside the
+// picture's bounding box, pinned ("!"), so that "neato -n2" draws the figure as the picture
+// does: at 72 dots per inch a point is a pixel. Nodes are drawn as the picture's 4-pixel white
+// circles; a point node shows no label of its own, so the label is shown beside it (xlabel).
+
+#include "GraphWriters.h"
+#include "TZarel.h"
+#include "platform/graphics/TBitmap.h"
+
+namespace {
+
+// Graphviz measures nodes in inches: a 4-pixel circle is 4/72 of an inch across.
+constexpr double CircleInches = 4.0 / 72;
+
+} // namespace
+
+void WriteDot(const TZarel& model, TTextSink& out)
+{
+    const int height = model.Bitmap().Height();
+    out << "graph Zarel {\n"
+        << "  graph [n=" << model.N() << ", step=\"" << model.StepName() << "\", width=" << model.Bitmap().Width()
+        << ", height=" << height << ", bb=\"0,0," << model.Bitmap().Width() << "," << height
+        << "\", dpi=72, pad=0, outputorder=edgesfirst];\n"
+        << "  node [shape=point, width=" << CircleInches << ", style=filled, fillcolor=white, color=black, "
+        << "fontsize=7];\n";
+    ForEachGraphNode(model, [&](const TGraphNode& node) {
+        out << "  " << node.Index << " [label=\"" << node.Label << "\", xlabel=\"" << node.Label
+            << "\", angle=" << node.Angle << ", x=" << node.Pixel.X << ", y=" << node.Pixel.Y << ", pos=\""
+            << node.Pixel.X << "," << height - node.Pixel.Y << "!\"];\n";
+    });
+    ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
+        out << "  " << source << " -- " << static_cast<std::int64_t>(target) << ";\n";
+    });
+    out << "}\n";
+}
