@@ -10,10 +10,6 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 
-#include <QFont>
-#include <QIcon>
-#include <QPalette>
-#include <QPixmap>
 
 TZarelForm* ZarelForm = nullptr;
 
@@ -33,8 +29,8 @@ constexpr TBounds Panel2Bounds{159, 0, 101, 36};
 constexpr TBounds CBConstructionBounds{4, 2, 92, 16};
 constexpr TBounds CBLabelBounds{4, 17, 92, 16};
 
-constexpr const char* FontName = "MS Sans Serif";
-constexpr int FontPixelHeight = 11;
+// Every control uses the window's font; its height is in pixels, whatever the screen's resolution.
+const TFormFont FormFont{"MS Sans Serif", 11, clBlack};
 
 constexpr std::int32_t LastStepIndex = 3;
 
@@ -81,17 +77,10 @@ void TZarelForm::LoadLayout()
 {
     setObjectName("ZarelForm");
     setWindowTitle("Zarel");
-    QFont font(FontName);
-    font.setPixelSize(FontPixelHeight);
-    font.setWeight(QFont::Normal);
-    setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::ButtonText, Qt::black);
-    colours.setColor(QPalette::Text, Qt::black);
-    setPalette(colours);
+    SetFont(FormFont);
     resize(ClientWidth, ClientHeight);
-    DispatchEvent([this](QObject*) { setWindowIcon(QIcon(QPixmap::fromImage(DrawZarelIcon()))); }, this);
+    // The icon is drawn by the model, which may fail: that is reported, and the layout goes on.
+    DispatchEvent([this](TObject*) { SetIcon(DrawZarelIcon(), ZarelIconClear); }, this);
 
     using enum TBevelCut;
     CubePanel = MakePanel(this, CubePanelBounds, bvRaised, bvLowered);
@@ -103,13 +92,13 @@ void TZarelForm::LoadLayout()
     AddControl(CtrlPanel, TAlign::alBottom);
     Panel1 = MakePanel(CtrlPanel, Panel1Bounds, bvRaised, bvLowered);
     AddControl(Panel1, TAlign::alLeft);
-    QuitBtn = MakeButton(Panel1, QuitBtnBounds, "Quit", [this](QObject* s) { QuitBtnClick(s); });
-    NextBtn = MakeButton(Panel1, NextBtnBounds, "Next", [this](QObject* s) { NextBtnClick(s); });
-    PicBtn = MakeButton(Panel1, PicBtnBounds, "Pic", [this](QObject* s) { PicBtnClick(s); });
+    QuitBtn = MakeButton(Panel1, QuitBtnBounds, "Quit", [this](TObject* s) { QuitBtnClick(s); });
+    NextBtn = MakeButton(Panel1, NextBtnBounds, "Next", [this](TObject* s) { NextBtnClick(s); });
+    PicBtn = MakeButton(Panel1, PicBtnBounds, "Pic", [this](TObject* s) { PicBtnClick(s); });
     Panel2 = MakePanel(CtrlPanel, Panel2Bounds, bvRaised, bvLowered);
     AddControl(Panel2, TAlign::alClient);
-    CBConstruction = MakeCheckBox(Panel2, CBConstructionBounds, "Construction", [this](QObject* s) { CBConstructionClick(s); });
-    CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](QObject* s) { CBLabelClick(s); });
+    CBConstruction = MakeCheckBox(Panel2, CBConstructionBounds, "Construction", [this](TObject* s) { CBConstructionClick(s); });
+    CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](TObject* s) { CBLabelClick(s); });
 
     setTabOrder(NextBtn, QuitBtn);
     setTabOrder(QuitBtn, PicBtn);
@@ -117,32 +106,34 @@ void TZarelForm::LoadLayout()
     setTabOrder(CBConstruction, CBLabel);
     NextBtn->setFocus();
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnActivate = [this](QObject* s) { FormActivate(s); };
-    OnResize = [this](QObject* s) { FormResize(s); };
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnActivate = [this](TObject* s) { FormActivate(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
 }
 
-void TZarelForm::FormCreate(QObject*)
+void TZarelForm::FormCreate(TObject*)
 {
     StepIndex = 0;
     TemplateBitmap = std::make_unique<TBitmap>(Application->SurfaceDefaults());
     TemplateBitmap->SetHeight(Img->height());
     TemplateBitmap->SetWidth(Img->width());
+    // The picture keeps its own copy of the template; the model draws on that copy, by design.
     Img->SetPicture(*TemplateBitmap);
     Model = std::make_unique<TZarel>(*Img->Picture());
 }
 
-void TZarelForm::FormActivate(QObject*)
+void TZarelForm::FormActivate(TObject*)
 {
+    // A pending repaint is carried out now rather than left to the message loop, by design.
     Update();
 }
 
-void TZarelForm::QuitBtnClick(QObject*)
+void TZarelForm::QuitBtnClick(TObject*)
 {
     Application->Terminate();
 }
 
-void TZarelForm::NextBtnClick(QObject*)
+void TZarelForm::NextBtnClick(TObject*)
 {
     if (!Model)
         return;
@@ -157,17 +148,19 @@ void TZarelForm::NextBtnClick(QObject*)
     ++StepIndex;
     if (StepIndex > LastStepIndex)
         StepIndex = 0;
+    // The handler reaches the window through the global, as the program's design has it; it is
+    // this same window, and the picture must be on the screen before the handler returns.
     ZarelForm->Repaint();
 }
 
-void TZarelForm::FormResize(QObject*)
+void TZarelForm::FormResize(TObject*)
 {
     if (!Model)
         return;
     Model->Resize(Img->width(), Img->height());
 }
 
-void TZarelForm::CBConstructionClick(QObject*)
+void TZarelForm::CBConstructionClick(TObject*)
 {
     if (!Model)
         return;
@@ -175,10 +168,11 @@ void TZarelForm::CBConstructionClick(QObject*)
         Model->SetConstructionOn();
     else
         Model->SetConstructionOff();
+    // A flag does not redraw: re-fitting to the unchanged size is what redraws, by design.
     Model->Resize(Img->width(), Img->height());
 }
 
-void TZarelForm::CBLabelClick(QObject*)
+void TZarelForm::CBLabelClick(TObject*)
 {
     if (!Model)
         return;
@@ -186,10 +180,11 @@ void TZarelForm::CBLabelClick(QObject*)
         Model->SetLabelsOn();
     else
         Model->SetLabelsOff();
+    // A flag does not redraw: re-fitting to the unchanged size is what redraws, by design.
     Model->Resize(Img->width(), Img->height());
 }
 
-void TZarelForm::PicBtnClick(QObject*)
+void TZarelForm::PicBtnClick(TObject*)
 {
     if (!Model)
         return;

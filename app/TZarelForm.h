@@ -31,14 +31,15 @@ public:
     TCheckBox* CBLabel = nullptr;
     TButton* PicBtn = nullptr;
 
-    void FormCreate(QObject* Sender);
-    void FormActivate(QObject* Sender);
-    void QuitBtnClick(QObject* Sender);
-    void NextBtnClick(QObject* Sender);
-    void FormResize(QObject* Sender);
-    void CBConstructionClick(QObject* Sender);
-    void CBLabelClick(QObject* Sender);
-    void PicBtnClick(QObject* Sender);
+    // Each handler is given the object that raised its event and, by design, ignores it.
+    void FormCreate(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void QuitBtnClick(TObject* Sender);
+    void NextBtnClick(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void CBConstructionClick(TObject* Sender);
+    void CBLabelClick(TObject* Sender);
+    void PicBtnClick(TObject* Sender);
 
 protected:
     void LoadLayout() override;
@@ -46,6 +47,7 @@ protected:
 private:
     friend class TZarelFormInspector;
 
+    // Kept for the life of the window though nothing reads it after FormCreate, by design.
     std::unique_ptr<TBitmap> TemplateBitmap;
     // The step the next press of "Next" performs: 0 Scale, 1 Reflect, 2 Connect, 3 Complete.
     std::int32_t StepIndex = 0;

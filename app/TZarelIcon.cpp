@@ -14,8 +14,6 @@ constexpr int StepsPerDimension = 4;
 // A vertex circle covers a 4 x 4 box from (x - 2, y - 2); its white inside is the middle 2 x 2.
 constexpr int DotOffset = 1;
 constexpr int DotSize = 2;
-constexpr QRgb Transparent = 0x00000000u;
-constexpr QRgb OpaqueAlpha = 0xFF000000u;
 
 void Construct(TZarel& model, int steps)
 {
@@ -46,7 +44,7 @@ std::vector<bool> DotPixels(const TZarel& model)
 
 } // namespace
 
-QImage DrawZarelIcon()
+TBitmap DrawZarelIcon()
 {
     TBitmap bitmap;
     bitmap.SetHeight(IconSize);
@@ -60,14 +58,11 @@ QImage DrawZarelIcon()
     model.DrawGraph();
 
     const std::vector<bool> dots = DotPixels(model);
-    QImage icon(IconSize, IconSize, QImage::Format_ARGB32);
     for (int y = 0; y < IconSize; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(icon.scanLine(y));
-        for (int x = 0; x < IconSize; ++x) {
-            const TColor c = bitmap.Pixel(x, y);
-            const bool ground = c == clWhite && !dots[static_cast<std::size_t>(y) * IconSize + x];
-            row[x] = ground ? Transparent : (OpaqueAlpha | c);
-        }
+        TColor* row = bitmap.ScanLine(y);
+        for (int x = 0; x < IconSize; ++x)
+            if (row[x] == clWhite && !dots[static_cast<std::size_t>(y) * IconSize + x])
+                row[x] = ZarelIconClear;
     }
-    return icon;
+    return bitmap;
 }

@@ -1,6 +1,7 @@
 // Writes the program's icon as a PNG file, for installing beside the desktop entry.
 
 #include "TZarelIcon.h"
+#include "platform/ui/BitmapImage.h"
 
 #include <cstdio>
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zarel-icon FILE.png\n");
         return 2;
     }
-    if (!DrawZarelIcon().save(argv[1], "PNG")) {
+    if (!BitmapToImage(DrawZarelIcon(), ZarelIconClear).save(argv[1], "PNG")) {
         std::fprintf(stderr, "zarel-icon: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -10,19 +10,19 @@ constexpr std::int32_t FirstTwoDigitNumber = 10;
 
 struct TStepSuffix {
     std::string_view StepName;
-    std::string_view Suffix;
+    std::string_view Letter;
 };
 
 constexpr std::array<TStepSuffix, 4> StepSuffixes {{
-    {"Complete", ".bmp"},
-    {"Scale", "S.bmp"},
-    {"Reflect", "R.bmp"},
-    {"Connect", "C.bmp"},
+    {"Complete", ""},
+    {"Scale", "S"},
+    {"Reflect", "R"},
+    {"Connect", "C"},
 }};
 
 } // namespace
 
-std::string PictureFileName(std::int32_t n, const std::string& stepName)
+std::string PictureFileName(std::int32_t n, const std::string& stepName, TPictureFormat format)
 {
     std::string name(Prefix);
     if (n < FirstTwoDigitNumber)
@@ -30,7 +30,9 @@ std::string PictureFileName(std::int32_t n, const std::string& stepName)
     name += std::to_string(n);
     // Every comparison is made on its own, so the endings would add up were names to repeat.
     for (const TStepSuffix& entry : StepSuffixes)
-        if (stepName == entry.StepName)
-            name += entry.Suffix;
+        if (stepName == entry.StepName) {
+            name += entry.Letter;
+            name += FormatExtension(format);
+        }
     return name;
 }

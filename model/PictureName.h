@@ -1,10 +1,12 @@
 #pragma once
-// The name of a picture file: "Zarel", the dimension with at least two digits, and an ending
-// chosen by the last construction step. The name has no folder part.
+// The name of a picture file: "Zarel", the dimension with at least two digits, a letter for the
+// last construction step (none after "Complete") and the format's extension. No folder part.
+
+#include "platform/graphics/PictureFormat.h"
 
 #include <cstdint>
 #include <string>
 
 // A step name other than "Complete", "Scale", "Reflect" or "Connect" (case included) gives a
-// name that ends after the digits.
-std::string PictureFileName(std::int32_t n, const std::string& stepName);
+// name that ends after the digits, without an extension.
+std::string PictureFileName(std::int32_t n, const std::string& stepName, TPictureFormat format = TPictureFormat::Bmp);

@@ -2,8 +2,10 @@
 
 #include "MemoryBudget.h"
 #include "PictureName.h"
+#include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
+#include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TBitmap.h"
 
 #include <cmath>
@@ -159,10 +161,25 @@ TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 
 void TZarel::SavePicture() const
 {
-    SaveBitmapToFile(Picture, PictureFileName());
+    SavePictureAs(PictureFileName(), TPictureFormat::Bmp);
 }
 
-std::string TZarel::PictureFileName() const
+void TZarel::SavePictureAs(const std::string& path, TPictureFormat format) const
 {
-    return ::PictureFileName(Dimension, Step);
+    // The file is opened first, so that one which may not be replaced is refused before any
+    // encoding work is spent.
+    WriteFileReplacing(path, [this, format](TByteSink& out) { EncodePicture(format, out); });
+}
+
+void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
+{
+    switch (format) {
+    case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
+    case TPictureFormat::Png: EncodePng(Picture, out); return;
+    }
+}
+
+std::string TZarel::PictureFileName(TPictureFormat format) const
+{
+    return ::PictureFileName(Dimension, Step, format);
 }

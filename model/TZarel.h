@@ -4,12 +4,14 @@
 
 #include "TFigure.h"
 #include "TGraphPainter.h"
+#include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
 #include <string>
 
 class TBitmap;
+class TByteSink;
 
 class TZarel {
 public:
@@ -43,9 +45,15 @@ public:
     // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
     TPoint PlotPosition(double angle, double sx, double sy) const;
 
-    // Writes the picture to PictureFileName() in the current folder.
+    // Writes the picture as BMP to PictureFileName() in the current folder.
     void SavePicture() const;
-    std::string PictureFileName() const;
+    // Writes the picture in that format to the path, replacing any file there only once the new
+    // one is complete; failures name the path as given.
+    void SavePictureAs(const std::string& path, TPictureFormat format) const;
+    // The picture file's bytes in that format, into the sink as they are made.
+    void EncodePicture(TPictureFormat format, TByteSink& out) const;
+    // The file name for the dimension and last step, with the format's extension.
+    std::string PictureFileName(TPictureFormat format = TPictureFormat::Bmp) const;
 
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }

@@ -2,6 +2,7 @@
 #include "platform/graphics/PictureFile.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/BmpDecoder.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t NobodyId = 65534;
 
 TColor TestColor(int x, int y)
 {
@@ -55,26 +54,6 @@ mode_t ModeOf(const std::string& path)
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
-}
-
-// Runs body in a forked child and returns its exit status, or -1 when a signal ended it.
-int RunInChild(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        int result = 100;
-        try {
-            result = body();
-        } catch (...) {
-            result = 101;
-        }
-        _exit(result);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 // The exit statuses by which children report what the save did.
@@ -251,24 +230,18 @@ TEST_F(PictureFileTest, FolderOfThatNameIsNotReplaced)
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
 }
 
-TEST_F(PictureFileTest, UnwritableFolderGivesCreateError)
+TEST_F(PictureFileTest, UnwritableFolderWithoutTheFileGivesCreateError)
 {
-    const std::vector<std::uint8_t> old {'k', 'e', 'e', 'p'};
-    WriteBytes(Target, old);
-    chmod(Target.c_str(), 0666);
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
     const TBitmap picture = MakePicture(4, 4);
 
+    // Root writes into any folder, so the save runs as an ordinary user.
     const int outcome = RunInChild([&] {
-        // Root writes into any folder, so the save runs as an ordinary user.
-        if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
-            return static_cast<int>(SetupFailed);
-        return static_cast<int>(SaveAndClassify(picture, Target));
+        return BecomeOrdinaryUser() ? static_cast<int>(SaveAndClassify(picture, Target)) : SetupFailed;
     });
 
     EXPECT_EQ(outcome, CreateErrorWithMessage);
-    EXPECT_EQ(ReadWholeFile(Target), old);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
+    EXPECT_TRUE(FolderEntries().empty());
 }
 
 TEST_F(PictureFileTest, WriteFailingPartWayKeepsTheOldFile)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -12,11 +14,12 @@ struct TNameCase {
     std::int32_t N;
     std::string StepName;
     std::string Expected;
+    TPictureFormat Format = TPictureFormat::Bmp;
 };
 
 void PrintTo(const TNameCase& c, std::ostream* os)
 {
-    *os << c.N << " \"" << c.StepName << "\"";
+    *os << c.N << " \"" << c.StepName << "\" " << FormatInfo(c.Format).Name;
 }
 
 class PictureNameTest : public testing::TestWithParam<TNameCase> {};
@@ -24,7 +27,7 @@ class PictureNameTest : public testing::TestWithParam<TNameCase> {};
 TEST_P(PictureNameTest, BuildsNameFromDimensionAndStep)
 {
     const TNameCase& c = GetParam();
-    EXPECT_EQ(PictureFileName(c.N, c.StepName), c.Expected);
+    EXPECT_EQ(PictureFileName(c.N, c.StepName, c.Format), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureNameTest, testing::Values(
@@ -42,6 +45,27 @@ INSTANTIATE_TEST_SUITE_P(Names, PictureNameTest, testing::Values(
     TNameCase{4, "complete", "Zarel04"},
     TNameCase{4, "SCALE", "Zarel04"},
     TNameCase{4, "Reflect ", "Zarel04"},
-    TNameCase{4, "", "Zarel04"}));
+    TNameCase{4, "", "Zarel04"},
+    // The extension comes from the format, after the step's letter.
+    TNameCase{3, "Complete", "Zarel03.png", TPictureFormat::Png},
+    TNameCase{3, "Reflect", "Zarel03R.png", TPictureFormat::Png},
+    TNameCase{4, "scale", "Zarel04", TPictureFormat::Png}));
+
+TEST(PictureFormat, NamesAndExtensions)
+{
+    EXPECT_EQ(FormatByName("bmp"), TPictureFormat::Bmp);
+    EXPECT_EQ(FormatByName("png"), TPictureFormat::Png);
+    for (const char* name : {"PNG", "", ".png", "png ", "gif"})
+        EXPECT_EQ(FormatByName(name), std::nullopt) << name;
+    EXPECT_EQ(FormatByExtension("slides/Zarel03.png"), TPictureFormat::Png);
+    EXPECT_EQ(FormatByExtension("ZAREL03.PNG"), TPictureFormat::Png);
+    EXPECT_EQ(FormatByExtension("a.bmp"), TPictureFormat::Bmp);
+    for (const char* path : {"Zarel03", "png", "a.png.txt", "a.pn"})
+        EXPECT_EQ(FormatByExtension(path), std::nullopt) << path;
+    for (const TPictureFormatInfo& info : PictureFormats()) {
+        EXPECT_EQ(FormatByName(info.Name), info.Format);
+        EXPECT_EQ(FormatByExtension(std::string("x") + std::string(info.Extension)), info.Format);
+    }
+}
 
 } // namespace

@@ -1,5 +1,7 @@
 // zarel-render run as a user runs it: its files, its output and its exit status.
 
+#include "support/BmpDecoder.h"
+#include "support/PngDecoder.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +94,7 @@ TEST(RenderTool, NoStepsSavesTheFirstPicture)
 
 TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
 {
-    const std::array<std::pair<const char*, const char*>, 12> cases = {{
+    const std::array<std::pair<const char*, const char*>, 15> cases = {{
         {"--frobnicate", "unknown option"},
         {"--dimension", "needs a value"},
         {"--dimension x", "whole number"},
@@ -105,6 +107,9 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--size 3x+4", "WxH"},
         {"--dir no-such-folder", "no such folder"},
         {"--size", "needs a value"},
+        {"--format gif", "--format needs one of bmp, png"},
+        {"--format PNG", "not \"PNG\""},
+        {"--format", "needs a value"},
     }};
     for (const auto& [args, problem] : cases) {
         TTempDir dir;
@@ -148,4 +153,45 @@ TEST(RenderTool, AListThatCannotBeWrittenIsAFailure)
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+}
+
+TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
+{
+    TTempDir dir;
+    const TRunResult bmp = RunRender(dir.Path(), "--steps 13 --size 301x155");
+    const TRunResult png = RunRender(dir.Path(), "--steps 13 --size 301x155 --format png --every");
+    ASSERT_EQ(bmp.Status, 0) << bmp.Err;
+    ASSERT_EQ(png.Status, 0) << png.Err;
+    EXPECT_EQ(png.Out.rfind("Zarel00.png\nZarel00S.png\nZarel00R.png\n", 0), 0u) << png.Out;
+    EXPECT_TRUE(png.Out.ends_with("\nZarel03.png\nZarel03S.png\n")) << png.Out;
+
+    const std::vector<std::uint8_t> bmpBytes = ReadWholeFile((dir.Path() / "Zarel03S.bmp").string());
+    const std::optional<TPngPicture> picture = DecodePng(ReadWholeFile((dir.Path() / "Zarel03S.png").string()));
+    ASSERT_TRUE(picture.has_value());
+    const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
+    ASSERT_EQ(picture->Width, headers.Width);
+    ASSERT_EQ(picture->Height, headers.Height);
+    const std::size_t rowSize = (static_cast<std::size_t>(headers.Width) * 3 + 3) / 4 * 4;
+    int mismatches = 0;
+    for (int y = 0; y < headers.Height; ++y)
+        for (int x = 0; x < headers.Width; ++x)
+            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, rowSize, x, y);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "pics");
+    const auto old = dir.Path() / "pics" / "Zarel01.png";
+    { std::ofstream(old) << "old"; }
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read);
+    const TRunResult run = RunRender(dir.Path(), "--dimension 1 --format png --dir pics//");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png.\n");
+    EXPECT_EQ(ReadAll(old), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "pics"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Zarel01.png"});
 }

@@ -52,3 +52,10 @@ class EWriteError : public Exception {
 public:
     EWriteError() : Exception("Stream write error") {}
 };
+
+// A picture that a file format cannot hold, or a drawing library that failed while encoding it;
+// the message says which format and why.
+class EEncodeError : public Exception {
+public:
+    explicit EEncodeError(const std::string& message) : Exception(message) {}
+};

@@ -1,16 +1,22 @@
 #pragma once
-// Writes a file without ever destroying the previous one: the bytes go to a temporary file in
-// the same folder, which replaces the old file only once it is complete.
+// Writing files without ever destroying the previous one (TReplacingFile tells the rules), and
+// saving a picture as a BMP file that way.
+
+#include "TByteSink.h"
+#include "TReplacingFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
-// Raises EFCreateError(fileName) when the file cannot be created (an unwritable folder, a file
-// of that name whose owner has no write permission), EWriteError when a write falls short.
-// In every failure the old file is left as it was and no temporary file remains.
+// Opens the file, lets produce write the content into it, and puts it in place. Raises what
+// TReplacingFile raises, and whatever produce raises; after any failure the old file is as it
+// was and no temporary file remains.
+void WriteFileReplacing(const std::string& fileName, const std::function<void(TByteSink&)>& produce);
+// The same with the whole content at hand.
 void WriteFileReplacing(const std::string& fileName, std::span<const std::uint8_t> bytes);
 
 class TBitmap;
-// EncodeBmp, then WriteFileReplacing.
+// Checks that the file may be replaced, then encodes the picture (EncodeBmp) and writes it.
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);

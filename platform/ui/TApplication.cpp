@@ -1,7 +1,7 @@
 #include "TApplication.h"
 
+#include "BitmapImage.h"
 #include "TForm.h"
-#include "TNotifyEvent.h"
 #include "platform/graphics/Errors.h"
 
 #include <QMessageBox>
@@ -21,12 +21,6 @@ TApplication* Application = nullptr;
 namespace {
 
 constexpr int FallbackPixelsPerInch = 96;
-
-TColor ToColor(const QColor& colour)
-{
-    return RGBColor(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                    static_cast<std::uint8_t>(colour.blue()));
-}
 
 int ScreenPixelsPerInch()
 {
@@ -52,7 +46,7 @@ TApplication::TApplication(int& argc, char** argv) : PixelsUnscaled(KeepPixelsUn
         QApplication::setPalette(style->standardPalette());
     }
     TitleText = QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
-    ScreenDefaults.TextColor = ToColor(QApplication::palette().color(QPalette::WindowText));
+    ScreenDefaults.TextColor = FromQColor(QApplication::palette().color(QPalette::WindowText));
     ScreenDefaults.PixelsPerInch = ScreenPixelsPerInch();
 }
 
@@ -117,18 +111,5 @@ std::string FailureMessage(std::exception_ptr failure)
         return e.what();
     } catch (...) {
         return "Unknown failure";
-    }
-}
-
-void DispatchEvent(const TNotifyEvent& handler, QObject* sender)
-{
-    if (!handler)
-        return;
-    try {
-        handler(sender);
-    } catch (...) {
-        if (!Application)
-            throw; // no application, no error box: a programming error, not a user's failure
-        Application->HandleException(std::current_exception());
     }
 }

@@ -3,10 +3,11 @@
 // keyboard focus.
 
 #include "TNotifyEvent.h"
+#include "TObject.h"
 
 #include <QPushButton>
 
-class TButton : public QPushButton {
+class TButton : public QPushButton, public TObject {
 public:
     explicit TButton(QWidget* parent);
 

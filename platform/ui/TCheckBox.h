@@ -3,10 +3,11 @@
 // checked state by the user, never when the program sets the state.
 
 #include "TNotifyEvent.h"
+#include "TObject.h"
 
 #include <QCheckBox>
 
-class TCheckBox : public QCheckBox {
+class TCheckBox : public QCheckBox, public TObject {
 public:
     explicit TCheckBox(QWidget* parent);
 

@@ -1,11 +1,16 @@
 #include "TForm.h"
 
 #include "TApplication.h"
+#include "BitmapImage.h"
 #include "TPanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -77,6 +82,25 @@ void TForm::AlignControls()
     }
 }
 
+void TForm::SetFont(const TFormFont& font)
+{
+    QFont qtFont(QString::fromStdString(font.Name));
+    qtFont.setPixelSize(font.PixelHeight);
+    qtFont.setWeight(QFont::Normal);
+    setFont(qtFont);
+    // Qt keeps a text colour per role; the window's, the buttons' and the boxes' all follow the font.
+    QPalette colours = palette();
+    const QColor text = ToQColor(font.Color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        colours.setColor(role, text);
+    setPalette(colours);
+}
+
+void TForm::SetIcon(const TBitmap& icon, TColor clear)
+{
+    setWindowIcon(QIcon(QPixmap::fromImage(BitmapToImage(icon, clear))));
+}
+
 bool TForm::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
@@ -88,7 +112,7 @@ bool TForm::event(QEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    DispatchEvent([this](QObject*) { AlignControls(); }, this);
+    DispatchEvent([this](TObject*) { AlignControls(); }, this);
     if (!Loading)
         DispatchEvent(OnResize, this);
 }

@@ -5,12 +5,24 @@
 
 #include "TAlign.h"
 #include "TNotifyEvent.h"
+#include "TObject.h"
+#include "platform/graphics/TColor.h"
 
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
-class TForm : public QWidget {
+class TBitmap;
+
+// The font of a window and all its controls: a family by name, a character height in pixels.
+struct TFormFont {
+    std::string Name;
+    int PixelHeight = 0;
+    TColor Color = clBlack;
+};
+
+class TForm : public QWidget, public TObject {
 public:
     TForm();
     ~TForm() override;
@@ -31,6 +43,11 @@ public:
 
     // Puts the controls where the alignment rules want them for the current client size.
     void AlignControls();
+
+    // The font of the window and, unless they set their own, of all its controls.
+    void SetFont(const TFormFont& font);
+    // The icon of the title bar and the task bar; pixels of the clear colour are transparent.
+    void SetIcon(const TBitmap& icon, TColor clear);
 
 protected:
     // Creates the controls with their stored bounds and properties; no handler runs meanwhile.

@@ -16,8 +16,12 @@ void TImage::SetPicture(const TBitmap& bitmap)
 {
     auto copy = std::make_unique<TBitmap>(bitmap);
     // The bitmap belongs to this control, so the subscription lives exactly as long as both.
-    copy->Subscribe([this] { update(); });
+    copy->Subscribe([this] {
+        ShownStale = true;
+        update();
+    });
     PictureBitmap = std::move(copy);
+    ShownStale = true;
     update();
 }
 
@@ -25,6 +29,10 @@ void TImage::paintEvent(QPaintEvent*)
 {
     if (!PictureBitmap || PictureBitmap->Width() == 0 || PictureBitmap->Height() == 0)
         return;
+    if (ShownStale) {
+        Shown = BitmapToImage(*PictureBitmap);
+        ShownStale = false;
+    }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), BitmapToImage(*PictureBitmap));
+    painter.drawImage(QPoint(0, 0), Shown);
 }

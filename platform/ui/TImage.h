@@ -2,6 +2,7 @@
 // The image control: shows its picture bitmap unscaled with the bitmap's top-left corner at the
 // control's top-left corner, and repaints whenever the bitmap reports a change.
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -23,4 +24,8 @@ protected:
 
 private:
     std::unique_ptr<TBitmap> PictureBitmap;
+    // The picture as Qt draws it, converted at the first paint after a change of the bitmap:
+    // a redraw reports many changes, and a window uncovered repaints with none.
+    QImage Shown;
+    bool ShownStale = true;
 };

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-class QObject;
+class TObject;
 
-using TNotifyEvent = std::function<void(QObject* Sender)>;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Runs the handler, if there is one. A failure that leaves it goes to the application's error
 // handler here, so no exception ever travels through Qt's event delivery.
-void DispatchEvent(const TNotifyEvent& handler, QObject* sender);
+void DispatchEvent(const TNotifyEvent& handler, TObject* sender);

@@ -4,24 +4,24 @@
 
 #include <gtest/gtest.h>
 
-TEST(TZarelIconTest, SixteenWhiteDotsAndBlackEdgesOnATransparentGround)
+TEST(TZarelIconTest, SixteenWhiteDotsAndBlackEdgesOnAClearGround)
 {
     constexpr int DotPixels = 2 * 2;
     constexpr int Vertices = 16;
-    const QImage icon = DrawZarelIcon();
-    ASSERT_EQ(icon.size(), QSize(32, 32));
-    ASSERT_TRUE(icon.hasAlphaChannel());
+    const TBitmap icon = DrawZarelIcon();
+    ASSERT_EQ(icon.Width(), 32);
+    ASSERT_EQ(icon.Height(), 32);
     int white = 0;
     int black = 0;
     int clear = 0;
-    for (int y = 0; y < icon.height(); ++y) {
-        for (int x = 0; x < icon.width(); ++x) {
-            const QRgb p = icon.pixel(x, y);
-            if (qAlpha(p) == 0)
+    for (int y = 0; y < icon.Height(); ++y) {
+        for (int x = 0; x < icon.Width(); ++x) {
+            const TColor p = icon.Pixel(x, y);
+            if (p == ZarelIconClear)
                 ++clear;
-            else if (p == 0xFFFFFFFFu)
+            else if (p == clWhite)
                 ++white;
-            else if (p == 0xFF000000u)
+            else if (p == clBlack)
                 ++black;
             else
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is neither clear, black nor white";
@@ -30,6 +30,6 @@ TEST(TZarelIconTest, SixteenWhiteDotsAndBlackEdgesOnATransparentGround)
     EXPECT_EQ(white, Vertices * DotPixels);
     EXPECT_GT(black, 0);
     EXPECT_GT(clear, black);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
-        EXPECT_EQ(qAlpha(icon.pixel(corner)), 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+        EXPECT_EQ(icon.Pixel(x, y), ZarelIconClear);
 }

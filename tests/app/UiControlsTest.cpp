@@ -43,8 +43,8 @@ protected:
         AddControl(Panel, TAlign::alClient);
         Child = new QWidget(Panel);
         AddControl(Child, TAlign::alClient);
-        OnCreate = [this](QObject*) { Events.push_back("create"); };
-        OnResize = [this](QObject*) {
+        OnCreate = [this](TObject*) { Events.push_back("create"); };
+        OnResize = [this](TObject*) {
             Events.push_back("resize");
             ChildAtResize.push_back(Child->geometry());
         };
@@ -99,7 +99,7 @@ TEST(UiControlsTest, AFailingHandlerEndsInTheErrorBoxNotInQt)
 {
     TButton button(nullptr);
     int calls = 0;
-    button.OnClick = [&calls](QObject*) {
+    button.OnClick = [&calls](TObject*) {
         ++calls;
         throw std::runtime_error("Disk on fire");
     };
@@ -182,6 +182,38 @@ TEST(UiControlsTest, ImageShowsItsOwnCopyUnscaledAtTheTopLeftAndRepaintsOnChange
     EXPECT_NE(shown.pixel(20, 9), 0xFF123456u);
     EXPECT_EQ(shown.pixel(25, 20), shown.pixel(39, 29));
     EXPECT_EQ(source.Pixel(0, 0), clWhite);
+
+    // The bitmap is converted for Qt once per change, not at every paint: pixels written without
+    // a change report are not seen until one comes.
+    image.Picture()->ScanLine(5)[5] = 0x0000FF;
+    EXPECT_EQ(image.grab().toImage().pixel(5, 5), 0xFFFFFFFFu);
+    image.Picture()->Changed();
+    EXPECT_EQ(image.grab().toImage().pixel(5, 5), 0xFF0000FFu);
+}
+
+TEST(UiControlsTest, FormIconIsTheBitmapWithItsClearColourTransparent)
+{
+    constexpr TColor Clear = 0xFF00FF;
+    TBitmap icon;
+    icon.SetHeight(32);
+    icon.SetWidth(32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            icon.ScanLine(y)[x] = Clear;
+    icon.ScanLine(3)[20] = 0x123456;
+
+    const QImage converted = BitmapToImage(icon, Clear);
+    EXPECT_EQ(qAlpha(converted.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(converted.pixel(15, 31)), 0);
+    EXPECT_EQ(converted.pixel(16, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(converted.pixel(20, 3), 0xFF123456u);
+
+    TRecordingForm form;
+    form.Create();
+    form.SetIcon(icon, Clear);
+    const QImage shown = form.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(4, 4)), 0);
+    EXPECT_EQ(shown.pixel(20, 3), 0xFF123456u);
 }
 
 TEST(UiControlsTest, EnterAndSpacePressAFocusedButton)
@@ -189,7 +221,7 @@ TEST(UiControlsTest, EnterAndSpacePressAFocusedButton)
     QWidget window;
     TButton button(&window);
     int clicks = 0;
-    button.OnClick = [&clicks](QObject* sender) {
+    button.OnClick = [&clicks](TObject* sender) {
         EXPECT_NE(sender, nullptr);
         ++clicks;
     };
@@ -221,7 +253,7 @@ TEST(UiControlsTest, CheckBoxReportsChangesByTheUserOnly)
     box.setGeometry(0, 0, 92, 16);
     box.setText("Labels");
     std::vector<bool> seen;
-    box.OnClick = [&](QObject*) { seen.push_back(box.Checked()); };
+    box.OnClick = [&](TObject*) { seen.push_back(box.Checked()); };
     box.setChecked(true);
     EXPECT_TRUE(seen.empty());
     window.show();

@@ -1,11 +1,25 @@
 #include "TRenderOptions.h"
 
 #include <charconv>
+#include <optional>
 #include <sys/stat.h>
 
-const char* const RenderUsage =
+namespace {
+
+// The formats' names joined by the separator: "bmp|png".
+std::string FormatNames(const std::string& separator)
+{
+    std::string names;
+    for (const TPictureFormatInfo& info : PictureFormats())
+        names += (names.empty() ? "" : separator) + std::string(info.Name);
+    return names;
+}
+
+} // namespace
+
+const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--dir DIR] [--help]\n";
+    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n";
 
 namespace {
 
@@ -41,6 +55,13 @@ void ParseSize(const std::string& text, TRenderOptions& options)
     options.Height = ParseSide(text.substr(cross + 1), text);
 }
 
+TPictureFormat ParseFormat(const std::string& text)
+{
+    if (const std::optional<TPictureFormat> format = FormatByName(text))
+        return *format;
+    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not \"" + text + "\"");
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat info {};
@@ -74,6 +95,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.ShowLabels = false;
         } else if (arg == "--every") {
             options.Every = true;
+        } else if (arg == "--format") {
+            options.Format = ParseFormat(value());
         } else if (arg == "--dir") {
             options.Dir = value();
             if (!IsFolder(options.Dir))

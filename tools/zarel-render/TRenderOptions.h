@@ -1,6 +1,8 @@
 #pragma once
 // The command line of zarel-render.
 
+#include "platform/graphics/PictureFormat.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@ struct TRenderOptions {
     bool ShowConstruction = true;
     bool ShowLabels = true;
     bool Every = false;            // also save at the start and after every step
+    TPictureFormat Format = TPictureFormat::Bmp;
     std::string Dir;               // empty: the current folder
     bool Help = false;
 };
@@ -23,7 +26,7 @@ public:
     explicit EUsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-extern const char* const RenderUsage;
+extern const std::string RenderUsage;
 
 // Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);

@@ -6,22 +6,28 @@
 #include "platform/graphics/TBitmap.h"
 
 #include <iostream>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
+// The folder as the user wrote it, then the file name: the path that is written, printed and
+// named in a failure.
+std::string PicturePath(const std::string& dir, const std::string& fileName)
 {
-    model.SavePicture();
-    progress.Clear();
-    std::string folder = options.Dir;
+    std::string folder = dir;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    out << folder << model.PictureFileName() << "\n";
+    return folder + fileName;
+}
+
+void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
+{
+    const std::string path = PicturePath(options.Dir, model.PictureFileName(options.Format));
+    model.SavePictureAs(path, options.Format);
+    progress.Clear();
+    out << path << "\n";
     out.flush();
 }
 
@@ -42,9 +48,6 @@ void PerformStep(TZarel& model, std::uint64_t step)
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
     TProgress progress(std::cerr);
-    // Pictures are saved in the current folder, so work from the one asked for.
-    if (!options.Dir.empty() && chdir(options.Dir.c_str()) != 0)
-        throw std::runtime_error("Cannot enter folder " + options.Dir);
 
     TBitmap bitmap;
     bitmap.SetWidth(options.Width);

@@ -1,0 +1,98 @@
+// Saving one picture in each format, side by side: the 1920 x 1080 picture of the finished
+// 10-cube with construction marks and labels. "Save" is the whole save, encoding and the safe
+// replacing write into a temporary folder (synced to the disk); "Encode" the bytes alone.
+
+#include "model/TZarel.h"
+#include "platform/graphics/PictureFormat.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TMemorySink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int PictureWidth = 1920;
+constexpr int PictureHeight = 1080;
+constexpr int Dimension = 10;
+constexpr int StepsPerCycle = 4;
+
+struct TPicture {
+    TBitmap Bitmap;
+    std::unique_ptr<TZarel> Model;
+
+    TPicture()
+    {
+        Bitmap.SetWidth(PictureWidth);
+        Bitmap.SetHeight(PictureHeight);
+        Model = std::make_unique<TZarel>(Bitmap);
+        for (int step = 0; step < StepsPerCycle * Dimension; ++step) {
+            switch (step % StepsPerCycle) {
+            case 0: Model->Scale(); break;
+            case 1: Model->Reflect(); break;
+            case 2: Model->Connect(); break;
+            default: Model->Complete(); break;
+            }
+        }
+    }
+};
+
+const TZarel& Model()
+{
+    static const TPicture picture;
+    return *picture.Model;
+}
+
+// A folder of the benchmark's own, removed at exit.
+const std::filesystem::path& Folder()
+{
+    struct TFolder {
+        std::filesystem::path Path;
+        TFolder()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "zarel-bench-XXXXXX").string();
+            Path = mkdtemp(pattern.data());
+        }
+        ~TFolder() { std::filesystem::remove_all(Path); }
+    };
+    static const TFolder folder;
+    return folder.Path;
+}
+
+void Save(benchmark::State& state, TPictureFormat format)
+{
+    const TZarel& model = Model();
+    const std::string path = (Folder() / model.PictureFileName(format)).string();
+    for (auto _ : state)
+        model.SavePictureAs(path, format);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+void Encode(benchmark::State& state, TPictureFormat format)
+{
+    const TZarel& model = Model();
+    for (auto _ : state) {
+        TMemorySink sink;
+        model.EncodePicture(format, sink);
+        benchmark::DoNotOptimize(sink.Bytes().data());
+    }
+}
+
+void RegisterAll()
+{
+    for (const TPictureFormatInfo& info : PictureFormats()) {
+        const TPictureFormat format = info.Format;
+        benchmark::RegisterBenchmark(("Save/" + std::string(info.Name)).c_str(),
+            [format](benchmark::State& state) { Save(state, format); })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Encode/" + std::string(info.Name)).c_str(),
+            [format](benchmark::State& state) { Encode(state, format); })->Unit(benchmark::kMillisecond);
+    }
+}
+
+const bool Registered = (RegisterAll(), true);
+
+} // namespace

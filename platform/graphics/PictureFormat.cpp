@@ -1,0 +1,64 @@
+#include "PictureFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+
+namespace {
+
+constexpr std::array<TPictureFormatInfo, 2> Formats {{
+    {TPictureFormat::Bmp, "bmp", ".bmp", "BMP picture"},
+    {TPictureFormat::Png, "png", ".png", "PNG picture"},
+}};
+
+// FormatInfo finds a format's entry by the enum's value.
+static_assert([] {
+    for (std::size_t i = 0; i < Formats.size(); ++i)
+        if (static_cast<std::size_t>(Formats[i].Format) != i)
+            return false;
+    return true;
+}());
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+} // namespace
+
+std::span<const TPictureFormatInfo> PictureFormats()
+{
+    return Formats;
+}
+
+const TPictureFormatInfo& FormatInfo(TPictureFormat format)
+{
+    return Formats[static_cast<std::size_t>(format)];
+}
+
+std::string_view FormatExtension(TPictureFormat format)
+{
+    return FormatInfo(format).Extension;
+}
+
+std::optional<TPictureFormat> FormatByName(std::string_view name)
+{
+    for (const TPictureFormatInfo& info : Formats)
+        if (info.Name == name)
+            return info.Format;
+    return std::nullopt;
+}
+
+std::optional<TPictureFormat> FormatByExtension(std::string_view path)
+{
+    for (const TPictureFormatInfo& info : Formats)
+        if (EndsWithIgnoringCase(path, info.Extension))
+            return info.Format;
+    return std::nullopt;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The kinds of picture file the program writes. BMP and PNG hold the picture's pixels.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+enum class TPictureFormat { Bmp, Png };
+
+struct TPictureFormatInfo {
+    TPictureFormat Format;
+    std::string_view Name;      // as given on a command line: "png"
+    std::string_view Extension; // with its dot: ".png"
+    std::string_view Title;     // for a file dialog: "PNG picture"
+};
+
+// Every format, in the order a user is offered them.
+std::span<const TPictureFormatInfo> PictureFormats();
+
+const TPictureFormatInfo& FormatInfo(TPictureFormat format);
+std::string_view FormatExtension(TPictureFormat format);
+
+// Exact, lower-case names only ("png", not "PNG"); nullopt for anything else.
+std::optional<TPictureFormat> FormatByName(std::string_view name);
+// The format whose extension ends the path, letter case ignored (".PNG" is PNG too).
+std::optional<TPictureFormat> FormatByExtension(std::string_view path);

@@ -1,0 +1,223 @@
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TReplacingFile.h"
+#include "support/BmpDecoder.h"
+#include "support/ChildProcess.h"
+#include "support/TTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::uint8_t> OldContent {'o', 'l', 'd', ' ', 'p', 'i', 'c', '\n'};
+
+std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251 + seed);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// The exit statuses by which children report what happened.
+enum TChildOutcome { Replaced = 0, CreateErrorWithMessage = 10, WrongOutcome = 12, SetupFailed = 13 };
+
+class TReplacingFileTest : public testing::Test {
+protected:
+    TTempDir Dir;
+    std::string Folder = Dir.Path().string();
+    std::string Target = Folder + "/Zarel05C.bmp";
+
+    // Writes content through a replacing file in pieces of the given size and commits.
+    void Replace(const std::string& name, const std::vector<std::uint8_t>& content, std::size_t piece,
+        TTemporaryKind kind = TTemporaryKind::Unnamed)
+    {
+        TReplacingFile file(name, kind);
+        for (std::size_t at = 0; at < content.size(); at += piece)
+            file.Write(std::span(content).subspan(at, std::min(piece, content.size() - at)));
+        file.Commit();
+    }
+
+    // The save as a child reports it: the new content in place, or "Cannot create file NAME".
+    TChildOutcome ReplaceAndClassify(const std::string& name, const std::vector<std::uint8_t>& content)
+    {
+        try {
+            Replace(name, content, content.size());
+            return Replaced;
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) == "Cannot create file " + name ? CreateErrorWithMessage : WrongOutcome;
+        } catch (...) {
+            return WrongOutcome;
+        }
+    }
+};
+
+TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
+{
+    const std::vector<std::uint8_t> content = Pattern(300001, 3);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{70000}, content.size()}) {
+        for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
+            WriteBytes(Target, OldContent);
+            Replace(Target, content, piece, kind);
+            EXPECT_EQ(ReadWholeFile(Target), content) << "pieces of " << piece;
+            EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "pieces of " << piece;
+        }
+    }
+}
+
+TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
+{
+    WriteBytes(Target, OldContent);
+    {
+        TReplacingFile file(Target);
+        file.Write(Pattern(200000, 1));
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "a named temporary file on "
+                                                                             << Folder;
+        EXPECT_EQ(ReadWholeFile(Target), OldContent);
+    }
+    EXPECT_EQ(ReadWholeFile(Target), OldContent);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+}
+
+TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
+{
+    WriteBytes(Target, OldContent);
+    {
+        TReplacingFile file(Target, TTemporaryKind::Named);
+        file.Write(Pattern(200000, 1));
+        EXPECT_EQ(Dir.FileNames().size(), 2u);
+    }
+    EXPECT_EQ(ReadWholeFile(Target), OldContent);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+}
+
+// A child starts a replacement, writes part of it and waits to be killed; whatever the signal,
+// the old file stays as it was and nothing else is left in the folder.
+TEST_F(TReplacingFileTest, KilledWriterLeavesNothingBehind)
+{
+    struct TCase {
+        int Signal;
+        TTemporaryKind Kind;
+    };
+    const TCase cases[] = {{SIGKILL, TTemporaryKind::Unnamed}, {SIGTERM, TTemporaryKind::Unnamed},
+        {SIGINT, TTemporaryKind::Named}, {SIGTERM, TTemporaryKind::Named}, {SIGHUP, TTemporaryKind::Named},
+        {SIGQUIT, TTemporaryKind::Named}, {SIGPIPE, TTemporaryKind::Named}};
+    WriteBytes(Target, OldContent);
+    for (const TCase c : cases) {
+        const bool named = c.Kind == TTemporaryKind::Named;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            TReplacingFile file(Target, c.Kind);
+            file.Write(Pattern(1 << 20, 2));
+            const char started = 1;
+            if (write(ready[1], &started, 1) != 1)
+                _exit(SetupFailed);
+            pause();
+            _exit(WrongOutcome);
+        }
+        close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(read(ready[0], &started, 1), 1) << strsignal(c.Signal);
+        close(ready[0]);
+        EXPECT_EQ(Dir.FileNames().size(), named ? 2u : 1u) << "while writing, before " << strsignal(c.Signal);
+        kill(child, c.Signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << strsignal(c.Signal) << " status " << status;
+        EXPECT_EQ(ReadWholeFile(Target), OldContent) << strsignal(c.Signal);
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << strsignal(c.Signal)
+                                                                             << (named ? " named" : " unnamed");
+    }
+}
+
+TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
+{
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    Replace(Target, Pattern(100, 5), 100, TTemporaryKind::Named);
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
+{
+    constexpr rlim_t FileSizeLimit = 100000;
+    WriteBytes(Target, OldContent);
+    for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
+        const int outcome = RunInChild([&] {
+            const rlimit limit {FileSizeLimit, FileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return static_cast<int>(SetupFailed);
+            try {
+                Replace(Target, Pattern(FileSizeLimit * 3, 4), 1000, kind);
+            } catch (const EWriteError& e) {
+                return std::string(e.what()) == "Stream write error" ? 0 : static_cast<int>(WrongOutcome);
+            }
+            return static_cast<int>(WrongOutcome);
+        });
+        EXPECT_EQ(outcome, 0);
+        EXPECT_EQ(ReadWholeFile(Target), OldContent);
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+    }
+}
+
+TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
+{
+    WriteBytes(Target, Pattern(5000, 9));
+    ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+    const ino_t inode = StatOf(Target).st_ino;
+    ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
+    const std::vector<std::uint8_t> content = Pattern(3000, 7);
+
+    // Root writes into any folder, so the save runs as an ordinary user.
+    const int outcome = RunInChild([&] {
+        if (!BecomeOrdinaryUser())
+            return static_cast<int>(SetupFailed);
+        TReplacingFile file(Target);
+        file.Write(std::span(content).first(1000));
+        file.Write(std::span(content).subspan(1000));
+        file.Commit();
+        return static_cast<int>(Replaced);
+    });
+    chmod(Folder.c_str(), 0700);
+
+    EXPECT_EQ(outcome, Replaced);
+    EXPECT_EQ(ReadWholeFile(Target), content);
+    EXPECT_EQ(StatOf(Target).st_ino, inode);
+    EXPECT_EQ(StatOf(Target).st_mode & 07777, 0666u);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+}
+
+} // namespace
