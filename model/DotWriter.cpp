@@ -1,6 +1,6 @@
-// Graphviz DOT. Each node's pos is its pixel in points with y turned upwards inside the
-// picture's bounding box, pinned ("!"), so that "neato -n2" draws the figure as the picture
-// does: at 72 dots per inch a point is a pixel. Nodes are drawn as the picture's 4-pixel white
+// Graphviz DOT. Each node's pos is its pixel in points with y turned upwards (height - y),
+// pinned ("!"), so that "neato -n2" lays the figure out as the picture does; at the file's 72
+// dots per inch a point is a pixel. Nodes are drawn as the picture's 4-pixel white
 // circles; a point node shows no label of its own, so the label is shown beside it (xlabel).
 
 #include "GraphWriters.h"
@@ -17,10 +17,10 @@ constexpr double CircleInches = 4.0 / 72;
 void WriteDot(const TZarel& model, TTextSink& out)
 {
     const int height = model.Bitmap().Height();
+    // The graph's attributes as statements of their own: some readers (pydot) skip a graph [...] list.
     out << "graph Zarel {\n"
-        << "  graph [n=" << model.N() << ", step=\"" << model.StepName() << "\", width=" << model.Bitmap().Width()
-        << ", height=" << height << ", bb=\"0,0," << model.Bitmap().Width() << "," << height
-        << "\", dpi=72, pad=0, outputorder=edgesfirst];\n"
+        << "  n=" << model.N() << "; step=\"" << model.StepName() << "\"; width=" << model.Bitmap().Width()
+        << "; height=" << height << "; dpi=72; outputorder=edgesfirst;\n"
         << "  node [shape=point, width=" << CircleInches << ", style=filled, fillcolor=white, color=black, "
         << "fontsize=7];\n";
     ForEachGraphNode(model, [&](const TGraphNode& node) {
@@ -28,8 +28,9 @@ void WriteDot(const TZarel& model, TTextSink& out)
             << "\", angle=" << node.Angle << ", x=" << node.Pixel.X << ", y=" << node.Pixel.Y << ", pos=\""
             << node.Pixel.X << "," << height - node.Pixel.Y << "!\"];\n";
     });
+    // Edges end without ";": pydot 1.4 with pyparsing 3 reads "; newline }" as one more node.
     ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
-        out << "  " << source << " -- " << static_cast<std::int64_t>(target) << ";\n";
+        out << "  " << source << " -- " << static_cast<std::int64_t>(target) << "\n";
     });
     out << "}\n";
 }

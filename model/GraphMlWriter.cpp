@@ -15,9 +15,7 @@ void WriteGraphMl(const TZarel& model, TTextSink& out)
            "  <key id=\"step\" for=\"graph\" attr.name=\"step\" attr.type=\"string\"/>\n"
            "  <key id=\"width\" for=\"graph\" attr.name=\"width\" attr.type=\"int\"/>\n"
            "  <key id=\"height\" for=\"graph\" attr.name=\"height\" attr.type=\"int\"/>\n"
-           "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\">\n"
-           "    <default></default>\n"
-           "  </key>\n"
+           "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
            "  <key id=\"angle\" for=\"node\" attr.name=\"angle\" attr.type=\"double\"/>\n"
            "  <key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"int\"/>\n"
            "  <key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"int\"/>\n"
@@ -28,7 +26,7 @@ void WriteGraphMl(const TZarel& model, TTextSink& out)
         << "    <data key=\"height\">" << model.Bitmap().Height() << "</data>\n";
     ForEachGraphNode(model, [&](const TGraphNode& node) {
         out << "    <node id=\"" << node.Index << "\">";
-        // An empty label is the key's default: readers turn an empty element into no text at all.
+        // The empty label (n = 0) is left out: readers take an empty element for a missing one.
         if (!node.Label.empty())
             out << "<data key=\"label\">" << node.Label << "</data>";
         out << "<data key=\"angle\">" << node.Angle << "</data><data key=\"x\">" << node.Pixel.X

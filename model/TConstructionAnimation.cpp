@@ -38,7 +38,7 @@ void PlayConstruction(TZarel& model, std::uint64_t steps, const TAnimationTiming
     frame(model.Bitmap(), steps == 0 ? lastMs : timing.FrameMs);
     for (std::uint64_t step = 0; step < steps; ++step) {
         if (stepStarting)
-            stepStarting(step);
+            stepStarting(step, model.N());
         TStepMotion motion(model.Vertices());
         PerformStep(model, step);
         if (motion.Moves(model.Vertices())) {

@@ -26,8 +26,8 @@ struct TAnimationTiming {
 
 // Gets each frame: the model's picture, and how long it is shown.
 using TFrameVisitor = std::function<void(const TBitmap& picture, int delayMs)>;
-// Told before each step, numbered from 0.
-using TStepListener = std::function<void(std::uint64_t step)>;
+// Told before each step, numbered from 0, with the dimension reached so far.
+using TStepListener = std::function<void(std::uint64_t step, std::int32_t dimension)>;
 
 // Performs the first `steps` construction steps of the cycle on a model that has performed none,
 // giving every frame to the visitor in order. Failures of the steps travel out as they are
