@@ -1,6 +1,7 @@
 #include "TZarelForm.h"
 
 #include "TZarelIcon.h"
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/TApplication.h"
@@ -31,8 +32,6 @@ constexpr TBounds CBLabelBounds{4, 17, 92, 16};
 
 // Every control uses the window's font; its height is in pixels, whatever the screen's resolution.
 const TFormFont FormFont{"MS Sans Serif", 11, clBlack};
-
-constexpr std::int32_t LastStepIndex = 3;
 
 void SetBounds(QWidget* control, const TBounds& bounds)
 {
@@ -139,14 +138,9 @@ void TZarelForm::NextBtnClick(TObject*)
         return;
     // Steps on large figures take seconds; the cursor says so while the loop is blocked.
     const TBusyCursor busy;
-    switch (StepIndex) {
-    case 0: Model->Scale(); break;
-    case 1: Model->Reflect(); break;
-    case 2: Model->Connect(); break;
-    case 3: Model->Complete(); break;
-    }
+    PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
     ++StepIndex;
-    if (StepIndex > LastStepIndex)
+    if (StepIndex >= StepsPerCycle)
         StepIndex = 0;
     // The handler reaches the window through the global, as the program's design has it; it is
     // this same window, and the picture must be on the screen before the handler returns.

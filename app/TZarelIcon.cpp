@@ -1,5 +1,7 @@
 #include "TZarelIcon.h"
 
+#include "model/ConstructionCycle.h"
+#include "model/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -10,22 +12,10 @@ namespace {
 
 constexpr int IconSize = 32;
 constexpr int IconDimension = 4;
-constexpr int StepsPerDimension = 4;
-// A vertex circle covers a 4 x 4 box from (x - 2, y - 2); its white inside is the middle 2 x 2.
-constexpr int DotOffset = 1;
-constexpr int DotSize = 2;
-
-void Construct(TZarel& model, int steps)
-{
-    for (int i = 0; i < steps; ++i) {
-        switch (i % StepsPerDimension) {
-        case 0: model.Scale(); break;
-        case 1: model.Reflect(); break;
-        case 2: model.Connect(); break;
-        case 3: model.Complete(); break;
-        }
-    }
-}
+// A vertex circle's 1-pixel outline lies on its box from (x - r, y - r) to (x + r, y + r),
+// end excluded; its white inside is what the outline leaves of that box.
+constexpr int DotOffset = DotRadius - 1;
+constexpr int DotSize = 2 * DotRadius - 2;
 
 // Which pixels are the white insides of the vertex circles, as opposed to white ground.
 std::vector<bool> DotPixels(const TZarel& model)
@@ -52,7 +42,7 @@ TBitmap DrawZarelIcon()
     TZarel model(bitmap);
     model.SetConstructionOff();
     model.SetLabelsOff();
-    Construct(model, IconDimension * StepsPerDimension);
+    PerformSteps(model, IconDimension * StepsPerCycle);
     // An icon has no room for the "n=" header: the ground and the graph alone.
     model.ClearPicture();
     model.DrawGraph();

@@ -2,6 +2,7 @@
 // 10-cube with construction marks and labels. "Save" is the whole save, encoding and the safe
 // replacing write into a temporary folder (synced to the disk); "Encode" the bytes alone.
 
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/TBitmap.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int PictureWidth = 1920;
 constexpr int PictureHeight = 1080;
 constexpr int Dimension = 10;
-constexpr int StepsPerCycle = 4;
 
 struct TPicture {
     TBitmap Bitmap;
@@ -30,14 +30,7 @@ struct TPicture {
         Bitmap.SetWidth(PictureWidth);
         Bitmap.SetHeight(PictureHeight);
         Model = std::make_unique<TZarel>(Bitmap);
-        for (int step = 0; step < StepsPerCycle * Dimension; ++step) {
-            switch (step % StepsPerCycle) {
-            case 0: Model->Scale(); break;
-            case 1: Model->Reflect(); break;
-            case 2: Model->Connect(); break;
-            default: Model->Complete(); break;
-            }
-        }
+        PerformSteps(*Model, StepsPerCycle * Dimension);
     }
 };
 

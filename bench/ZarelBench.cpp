@@ -3,6 +3,7 @@
 // the yardstick the drawing's cost is measured against, in the same run. EdgePass reads them
 // vertex by vertex, as the figure's readers do; EdgeSweep in one sweep of the shared array.
 
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -29,18 +30,7 @@ struct TModelAt {
         Picture.SetWidth(PictureWidth);
         Picture.SetHeight(PictureHeight);
         Model = std::make_unique<TZarel>(Picture);
-        for (int step = 0; step < 4 * n + extra; ++step)
-            Step(step % 4);
-    }
-
-    void Step(int which)
-    {
-        switch (which) {
-        case 0: Model->Scale(); break;
-        case 1: Model->Reflect(); break;
-        case 2: Model->Connect(); break;
-        default: Model->Complete(); break;
-        }
+        PerformSteps(*Model, static_cast<std::uint64_t>(StepsPerCycle * n + extra));
     }
 };
 
@@ -87,26 +77,27 @@ void Redraw(benchmark::State& state)
         model.Redraw();
 }
 
-// One step (which: 0 Scale, 1 Reflect, 2 Connect, 3 Complete) with its redraw, from the figure of
-// dimension n - 1 taken through the steps before it; n is the dimension the step works towards.
-void Step(benchmark::State& state, int which)
+// One step with its redraw, from the figure of dimension n - 1 taken through the steps before
+// it; n is the dimension the step works towards.
+void Step(benchmark::State& state, TStep which)
 {
     const int n = static_cast<int>(state.range(0));
+    const int position = static_cast<int>(which);
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<TModelAt>(n - 1, which);
+        auto model = std::make_unique<TModelAt>(n - 1, position);
         state.ResumeTiming();
-        model->Step(which);
+        PerformStep(*model->Model, static_cast<std::uint64_t>(position));
         state.PauseTiming();
         model.reset();
         state.ResumeTiming();
     }
 }
 
-void Scale(benchmark::State& state) { Step(state, 0); }
-void Reflect(benchmark::State& state) { Step(state, 1); }
-void Connect(benchmark::State& state) { Step(state, 2); }
-void Complete(benchmark::State& state) { Step(state, 3); }
+void Scale(benchmark::State& state) { Step(state, TStep::Scale); }
+void Reflect(benchmark::State& state) { Step(state, TStep::Reflect); }
+void Connect(benchmark::State& state) { Step(state, TStep::Connect); }
+void Complete(benchmark::State& state) { Step(state, TStep::Complete); }
 
 } // namespace
 

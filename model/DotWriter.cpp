@@ -4,13 +4,15 @@
 // circles; a point node shows no label of its own, so the label is shown beside it (xlabel).
 
 #include "GraphWriters.h"
+#include "PictureLayout.h"
 #include "TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
 namespace {
 
-// Graphviz measures nodes in inches: a 4-pixel circle is 4/72 of an inch across.
-constexpr double CircleInches = 4.0 / 72;
+// Graphviz measures nodes in inches; at 72 dots per inch a vertex circle is this many across.
+constexpr double PointsPerInch = 72;
+constexpr double CircleInches = 2 * DotRadius / PointsPerInch;
 
 } // namespace
 
@@ -20,7 +22,7 @@ void WriteDot(const TZarel& model, TTextSink& out)
     // The graph's attributes as statements of their own: some readers (pydot) skip a graph [...] list.
     out << "graph Zarel {\n"
         << "  n=" << model.N() << "; step=\"" << model.StepName() << "\"; width=" << model.Bitmap().Width()
-        << "; height=" << height << "; dpi=72; outputorder=edgesfirst;\n"
+        << "; height=" << height << "; dpi=" << PointsPerInch << "; outputorder=edgesfirst;\n"
         << "  node [shape=point, width=" << CircleInches << ", style=filled, fillcolor=white, color=black, "
         << "fontsize=7];\n";
     ForEachGraphNode(model, [&](const TGraphNode& node) {

@@ -47,7 +47,7 @@ void ForEachGraphNode(const TZarel& model, const std::function<void(const TGraph
 {
     const TFigure& figure = model.Vertices();
     // The picture's own rule for a vertex's pixel.
-    const TPlotEvaluator pixels(model.CenterX(), model.CenterY(), model.RadiusX(), model.RadiusY());
+    const TPlotEvaluator pixels(TEllipse{model.CenterX(), model.CenterY(), model.RadiusX(), model.RadiusY()});
     TGraphNode node;
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         node.Index = k;

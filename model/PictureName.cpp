@@ -1,5 +1,7 @@
 #include "PictureName.h"
 
+#include "ConstructionCycle.h"
+
 #include <array>
 #include <string_view>
 
@@ -9,15 +11,15 @@ constexpr std::string_view Prefix = "Zarel";
 constexpr std::int32_t FirstTwoDigitNumber = 10;
 
 struct TStepSuffix {
-    std::string_view StepName;
+    TStep Step;
     std::string_view Letter;
 };
 
-constexpr std::array<TStepSuffix, 4> StepSuffixes {{
-    {"Complete", ""},
-    {"Scale", "S"},
-    {"Reflect", "R"},
-    {"Connect", "C"},
+constexpr std::array<TStepSuffix, StepsPerCycle> StepSuffixes {{
+    {TStep::Complete, ""},
+    {TStep::Scale, "S"},
+    {TStep::Reflect, "R"},
+    {TStep::Connect, "C"},
 }};
 
 } // namespace
@@ -30,7 +32,7 @@ std::string PictureFileName(std::int32_t n, const std::string& stepName, TPictur
     name += std::to_string(n);
     // Every comparison is made on its own, so the endings would add up were names to repeat.
     for (const TStepSuffix& entry : StepSuffixes)
-        if (stepName == entry.StepName) {
+        if (stepName == StepName(entry.Step)) {
             name += entry.Letter;
             name += FormatExtension(format);
         }

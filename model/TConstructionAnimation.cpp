@@ -1,5 +1,6 @@
 #include "TConstructionAnimation.h"
 
+#include "ConstructionCycle.h"
 #include "TStepMotion.h"
 #include "TZarel.h"
 #include "platform/graphics/TGifEncoder.h"
@@ -8,16 +9,6 @@
 #include <cassert>
 
 namespace {
-
-void PerformStep(TZarel& model, std::uint64_t step)
-{
-    switch (step % 4) {
-    case 0: model.Scale(); break;
-    case 1: model.Reflect(); break;
-    case 2: model.Connect(); break;
-    default: model.Complete(); break;
-    }
-}
 
 // The time of in-between frame j (from 1) of count: the step's FrameMs in whole units, shared
 // out so that the frames' times add up to it, but never shorter than viewers show.

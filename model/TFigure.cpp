@@ -1,6 +1,7 @@
 #include "TFigure.h"
 
 #include "TGrowArray.h"
+#include "TwoPi.h"
 #include "platform/graphics/Errors.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int LabelWordBits = 64;
-// 2 pi with a 64-bit significand: mirror angles are computed at that precision.
-constexpr long double ExtendedTwoPi = 6.283185307179586477L;
 constexpr double StartAngle = 3.141592653589793;
 
 // Words one label takes; a label of any length up to 64 characters takes one.
@@ -180,7 +179,7 @@ void TFigure::Reflect()
 
     double* angles = s.Angles.Data();
     for (std::size_t i = 0; i < c; ++i)
-        angles[c + i] = static_cast<double>(ExtendedTwoPi - static_cast<long double>(angles[c - 1 - i]));
+        angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
 
     std::uint64_t* labels = s.Labels.Data();
     if (words == 1) {

@@ -1,5 +1,6 @@
 #include "TGraphPainter.h"
 
+#include "PictureLayout.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TCanvas.h"
@@ -12,13 +13,6 @@
 #include <string>
 
 namespace {
-
-// Labels sit this many pixels outside the vertex ellipse.
-constexpr double LabelGap = 3;
-// Half the size of a vertex circle.
-constexpr int DotRadius = 2;
-constexpr int LabelFontSize = 5;
-const char* const LabelFontName = "Small Fonts";
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
@@ -38,22 +32,19 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
 
 } // namespace
 
-void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels,
+void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
                          const TMotion* motion)
 {
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    const TVertexLocator::TEllipse vertices{geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY};
-    const TVertexLocator::TEllipse labels{geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
-                                          geometry.RadiusY + LabelGap};
     if (motion) {
         assert(motion->Angles.size() == figure.Count());
         const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
-        Locator.Locate(motion->Angles, ascending, vertices, labels);
+        Locator.Locate(motion->Angles, ascending, vertices);
     } else {
-        Locator.Locate(figure, vertices, labels);
+        Locator.Locate(figure, vertices);
     }
     if (motion && !motion->SettledEntries.empty())
         DrawGrowingEdges(canvas, figure, *motion);
@@ -61,7 +52,7 @@ void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry
         DrawEdges(canvas, figure);
     DrawCircles(canvas);
     if (showLabels)
-        DrawLabels(canvas, figure, geometry);
+        DrawLabels(canvas, figure, vertices);
 }
 
 void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
@@ -206,7 +197,7 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
     }
 }
 
-void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
 {
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
@@ -219,38 +210,31 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, figure, geometry, zeroWidth, oneWidth);
+        DrawEveryLabel(canvas, figure, vertices, zeroWidth, oneWidth);
         return;
     }
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
-        TPoint anchor = Locator.LabelPoints()[point];
-        // The anchor is the cell's corner that faces the centre, so labels extend outwards.
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= width;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const TPoint anchor = Locator.LabelPoints()[point];
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 
 // Labels of different widths: every one, in order.
-void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth,
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth,
                                    int oneWidth)
 {
-    const TPlotEvaluator anchors(geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
-                                 geometry.RadiusY + LabelGap);
+    const TPlotEvaluator anchors(LabelEllipse(vertices));
     const int length = figure.LabelLength();
     const int height = canvas.TextHeight("");
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
-        TPoint anchor = anchors.Position(figure.Angle(k));
-        if (anchor.X < geometry.CenterX)
-            anchor.X -= (length - ones) * zeroWidth + ones * oneWidth;
-        if (anchor.Y < geometry.CenterY)
-            anchor.Y -= height;
-        canvas.TextOut(anchor.X, anchor.Y, figure.Label(k));
+        const TPoint anchor = anchors.Position(figure.Angle(k));
+        const int width = (length - ones) * zeroWidth + ones * oneWidth;
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 

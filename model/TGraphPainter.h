@@ -13,6 +13,7 @@
 //  - A label's width is the sum of its characters' widths. With digits of equal widths all
 //    labels are equally wide, and a cell is fixed by its anchor; otherwise every label is drawn.
 
+#include "TEllipse.h"
 #include "TFigure.h"
 #include "TVertexLocator.h"
 
@@ -26,13 +27,6 @@ class TCanvas;
 
 class TGraphPainter {
 public:
-    struct TGeometry {
-        std::int32_t CenterX = 0;
-        std::int32_t CenterY = 0;
-        double RadiusX = 0;
-        double RadiusY = 0;
-    };
-
     // The figure on its way from one step's picture to the next: the vertices, their edges and
     // labels drawn at other angles, and new edge entries drawn only part of the way.
     struct TMotion {
@@ -44,7 +38,7 @@ public:
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
     // the circles and, with showLabels, the labels in the label font; with a motion, as it says.
     // An edge entry outside the vertex list raises EListError after the lines before it are drawn.
-    void Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels,
+    void Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
               const TMotion* motion = nullptr);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
@@ -57,8 +51,8 @@ private:
     void DrawEdgesByRun(TCanvas& canvas, const TFigure& figure);
     void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
-    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry);
-    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth, int oneWidth);
+    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
+    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth, int oneWidth);
     // Drawn becomes the last vertex at each point with that point, in vertex order.
     void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
 

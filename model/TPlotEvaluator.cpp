@@ -58,18 +58,19 @@ std::optional<std::int64_t> StrictQuarter(double angle)
 
 } // namespace
 
-TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy)
+TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse)
 {
     const long double t = TwoPiExtended - static_cast<long double>(angle);
-    const long double px = std::cos(t) * static_cast<long double>(sx);
-    const long double py = std::sin(t) * static_cast<long double>(sy);
-    return {centerX + static_cast<std::int32_t>(std::rint(px)),
-            centerY + static_cast<std::int32_t>(std::rint(py))};
+    const long double px = std::cos(t) * static_cast<long double>(ellipse.SemiAxisX);
+    const long double py = std::sin(t) * static_cast<long double>(ellipse.SemiAxisY);
+    // rint rounds halves to the even neighbour in the default rounding mode.
+    return {ellipse.CenterX + static_cast<std::int32_t>(std::rint(px)),
+            ellipse.CenterY + static_cast<std::int32_t>(std::rint(py))};
 }
 
-TPlotEvaluator::TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, double sx, double sy)
-    : CenterX(centerX), CenterY(centerY), SemiAxisX(sx), SemiAxisY(sy),
-      MarginX(std::fabs(sx) * MarginPerUnitSemiAxis), MarginY(std::fabs(sy) * MarginPerUnitSemiAxis)
+TPlotEvaluator::TPlotEvaluator(const TEllipse& ellipse)
+    : Ellipse(ellipse), MarginX(std::fabs(ellipse.SemiAxisX) * MarginPerUnitSemiAxis),
+      MarginY(std::fabs(ellipse.SemiAxisY) * MarginPerUnitSemiAxis)
 {
 }
 
@@ -81,11 +82,11 @@ TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle) const
 TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle, double cosAngle, double sinAngle) const
 {
     // cos(2pi - a) = cos a and sin(2pi - a) = -sin a; the constant's error is in the bound.
-    const auto x = DecidedRounding(cosAngle * SemiAxisX, MarginX);
-    const auto y = DecidedRounding(-sinAngle * SemiAxisY, MarginY);
+    const auto x = DecidedRounding(cosAngle * Ellipse.SemiAxisX, MarginX);
+    const auto y = DecidedRounding(-sinAngle * Ellipse.SemiAxisY, MarginY);
     if (!x || !y)
-        return {ReferencePlotPosition(angle, CenterX, CenterY, SemiAxisX, SemiAxisY), false, 0};
-    const TPoint point{CenterX + static_cast<std::int32_t>(*x), CenterY + static_cast<std::int32_t>(*y)};
+        return {ReferencePlotPosition(angle, Ellipse), false, 0};
+    const TPoint point{Ellipse.CenterX + static_cast<std::int32_t>(*x), Ellipse.CenterY + static_cast<std::int32_t>(*y)};
     const auto quarter = StrictQuarter(angle);
     return {point, quarter.has_value(), quarter.value_or(0)};
 }

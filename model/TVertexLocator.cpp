@@ -1,5 +1,6 @@
 #include "TVertexLocator.h"
 
+#include "PictureLayout.h"
 #include "platform/graphics/Errors.h"
 
 #include <algorithm>
@@ -104,13 +105,12 @@ void TVertexLocator::LocateAny(const double* angles, std::size_t lo, std::size_t
     LocateAny(angles, mid, hi, middle, high);
 }
 
-void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices, const TEllipse& labels)
+void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
 {
-    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices, labels);
+    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices);
 }
 
-void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices,
-                            const TEllipse& labels)
+void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices)
 {
     Count = angleList.size();
     Reserve(Count);
@@ -121,8 +121,8 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
     LastAtVertex.clear();
     LastAtLabel.clear();
     Runs.clear();
-    const TPlotEvaluator vertexEvaluator(vertices.CenterX, vertices.CenterY, vertices.SemiAxisX, vertices.SemiAxisY);
-    const TPlotEvaluator labelEvaluator(labels.CenterX, labels.CenterY, labels.SemiAxisX, labels.SemiAxisY);
+    const TPlotEvaluator vertexEvaluator(vertices);
+    const TPlotEvaluator labelEvaluator(LabelEllipse(vertices));
     VertexEvaluator = &vertexEvaluator;
     LabelEvaluator = &labelEvaluator;
 

@@ -1,26 +1,17 @@
 #include "TZarel.h"
 
-#include "MemoryBudget.h"
+#include "ConstructionCycle.h"
+#include "PictureLayout.h"
 #include "PictureName.h"
+#include "TPlotEvaluator.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/MemoryBudget.h"
 
-#include <cmath>
 #include <string>
-
-namespace {
-
-// 2 pi correctly rounded to the 64-bit significand of x86-64 long double.
-constexpr long double TwoPi = 6.283185307179586477L;
-// Half the size of a vertex circle and of the centre dot.
-constexpr int DotRadius = 2;
-// Free pixels between the picture's edges and the header texts.
-constexpr int HeaderMargin = 4;
-
-} // namespace
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
 {
@@ -33,7 +24,8 @@ void TZarel::RequireStepMemory(std::size_t figureBytes, std::size_t vertexCount)
     const std::size_t bytes = figureBytes + Painter.BytesToReserve(vertexCount);
     if (bytes == 0)
         return;
-    RequireMemory(bytes);
+    if (!MemoryBudget::CanHave(bytes))
+        throw EOutOfMemory();
     // The drawing's tables are taken now, so that the redraw after the step cannot fail.
     Painter.Reserve(vertexCount);
 }
@@ -42,7 +34,7 @@ void TZarel::Scale()
 {
     RequireStepMemory(0, Figure.Count());
     Figure.Scale();
-    Step = "Scale";
+    Step = ::StepName(TStep::Scale);
     Redraw();
 }
 
@@ -53,7 +45,7 @@ void TZarel::Reflect()
         throw EListError();
     RequireStepMemory(Figure.BytesForReflect(), 2 * Figure.Count());
     Figure.Reflect();
-    Step = "Reflect";
+    Step = ::StepName(TStep::Reflect);
     Redraw();
 }
 
@@ -61,7 +53,7 @@ void TZarel::Connect()
 {
     RequireStepMemory(Figure.BytesForConnect(), Figure.Count());
     Figure.Connect();
-    Step = "Connect";
+    Step = ::StepName(TStep::Connect);
     Redraw();
 }
 
@@ -69,7 +61,7 @@ void TZarel::Complete()
 {
     RequireStepMemory(Figure.BytesForComplete(), Figure.Count());
     Figure.Complete();
-    Step = "Complete";
+    Step = ::StepName(TStep::Complete);
     ++Dimension;
     Redraw();
 }
@@ -86,8 +78,8 @@ void TZarel::CalcGeometry()
 {
     CX = Picture.Width() / 2;
     CY = Picture.Height() / 2;
-    RX = CX - CX / 5;
-    RY = CY - CY / 5;
+    RX = CX - CX / EllipseMarginDivisor;
+    RY = CY - CY / EllipseMarginDivisor;
 }
 
 void TZarel::Redraw()
@@ -121,9 +113,9 @@ void TZarel::DrawHeader()
 {
     TCanvas& canvas = Picture.Canvas();
     // The text colour is left as the last drawing stage set it.
-    canvas.Font.Size = 10;
-    canvas.Font.Name = "MS Sans Serif";
-    canvas.TextOut(HeaderMargin, HeaderMargin, "n=" + std::to_string(Dimension));
+    canvas.Font.Size = HeaderFontSize;
+    canvas.Font.Name = HeaderFontName;
+    canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
         canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);
@@ -152,11 +144,7 @@ void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 {
-    const long double t = TwoPi - static_cast<long double>(angle);
-    // nearbyintl rounds halves to the even neighbour in the default rounding mode.
-    const long double dx = std::nearbyint(std::cos(t) * static_cast<long double>(sx));
-    const long double dy = std::nearbyint(std::sin(t) * static_cast<long double>(sy));
-    return {CX + static_cast<std::int32_t>(dx), CY + static_cast<std::int32_t>(dy)};
+    return ReferencePlotPosition(angle, {CX, CY, sx, sy});
 }
 
 void TZarel::SavePicture() const

@@ -2,6 +2,7 @@
 // The hypercube picture model: the figure and its construction state, the drawing of the
 // figure into the picture bitmap, and the picture file.
 
+#include "ConstructionCycle.h"
 #include "TFigure.h"
 #include "TGraphPainter.h"
 #include "platform/graphics/PictureFormat.h"
@@ -77,7 +78,7 @@ private:
     std::int32_t CY = 0;
     double RX = 0;
     double RY = 0;
-    std::string Step = "Complete";
+    std::string Step{::StepName(TStep::Complete)};
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);

@@ -1,6 +1,9 @@
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/MemoryBudget.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 #include "support/BmpDecoder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +15,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -162,62 +164,30 @@ TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
             EXPECT_EQ(bitmap.Pixel(x, y), TestColor(x, y));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizerOn = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizerOn = true;
-#else
-constexpr bool AddressSanitizerOn = false;
-#endif
-#else
-constexpr bool AddressSanitizerOn = false;
-#endif
-
-// The process's current address space in bytes.
-long long AddressSpaceInUse()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0;
-    statm >> pages;
-    return pages * sysconf(_SC_PAGESIZE);
-}
-
 enum TChildResult { StreamErrorRaised = 10, NothingRaised = 11, OtherRaised = 12, SetupFailed = 13 };
 
+// Under the limit the encoded file's memory either cannot be mapped at all, or could be but
+// leaves less than the budget's safety margin, where a cgroup would have the process killed.
 TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
 {
-    if (AddressSanitizerOn)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     constexpr int Side = 2048; // 16 MiB of pixels, 12 MiB encoded
-    constexpr long long Headroom = 4LL << 20;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int result = SetupFailed;
-        try {
+    constexpr std::uint64_t Encoded = std::uint64_t{Side} * Side * 3;
+    for (const std::uint64_t headroom : {std::uint64_t{4} << 20, Encoded + MemoryBudget::SafetyMargin(Encoded) / 2}) {
+        const int outcome = RunInChild([headroom] {
             TBitmap bitmap = MakeBitmap(Side, Side);
-            const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse() + Headroom);
-            const rlimit addressSpace {limit, limit};
-            if (setrlimit(RLIMIT_AS, &addressSpace) == 0) {
-                try {
-                    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
-                    result = NothingRaised;
-                } catch (const EStreamError& e) {
-                    result = std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised;
-                } catch (...) {
-                    result = OtherRaised;
-                }
+            if (!LimitAddressSpace(headroom))
+                return static_cast<int>(SetupFailed);
+            try {
+                const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+                return static_cast<int>(NothingRaised);
+            } catch (const EStreamError& e) {
+                return static_cast<int>(std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised);
             }
-        } catch (...) {
-        }
-        _exit(result);
+        });
+        EXPECT_EQ(outcome, StreamErrorRaised) << "headroom " << headroom;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), StreamErrorRaised);
 }
 
 } // namespace

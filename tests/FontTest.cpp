@@ -1,6 +1,8 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +104,31 @@ TEST(FontDeathTest, EmptyFontConfigurationGivesFontErrorFromTheCanvas)
         },
         ::testing::ExitedWithCode(0), "");
     std::filesystem::remove(config);
+}
+
+// FreeType reports a font it cannot map for lack of memory as a file of unknown format; the user
+// must read that memory ran out, not that no font exists.
+TEST(FontTest, FaceThatDoesNotFitInMemoryRaisesOutOfMemory)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+    // Less than the smallest font file the fallbacks may give.
+    constexpr std::uint64_t Headroom = 64 * 1024;
+    enum { OutOfMemoryRaised = 0, NothingRaised = 10, FontErrorRaised = 11, SetupFailed = 13 };
+    const int outcome = RunInChild([] {
+        // The font configuration is read before the limit: only the face must not fit.
+        const std::optional<TFontFile> file = MatchFontFile("DejaVu Sans");
+        TFontEngine engine([&file](const std::string&) { return file; });
+        if (!file || !LimitAddressSpace(Headroom))
+            return static_cast<int>(SetupFailed);
+        try {
+            engine.Face("DejaVu Sans", HeaderPixels);
+            return static_cast<int>(NothingRaised);
+        } catch (const EOutOfMemory& e) {
+            return std::string(e.what()) == "Out of memory" ? static_cast<int>(OutOfMemoryRaised) : static_cast<int>(SetupFailed);
+        } catch (const EFontError&) {
+            return static_cast<int>(FontErrorRaised);
+        }
+    });
+    EXPECT_EQ(outcome, OutOfMemoryRaised);
 }

@@ -1,10 +1,10 @@
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/ReferenceDrawing.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -63,6 +63,13 @@ struct TPairedDrawing {
         Model = std::make_unique<TZarel>(Picture);
     }
 
+    // Step k of the cycle (any k: the sequences below leave the cycle's order), then the check.
+    ::testing::AssertionResult StepMatches(std::uint64_t k)
+    {
+        PerformStep(*Model, k);
+        return Matches(std::string(StepName(StepAt(k))));
+    }
+
     ::testing::AssertionResult Matches(const std::string& after)
     {
         ReferenceRedraw(Reference, *Model);
@@ -83,14 +90,6 @@ struct TPairedDrawing {
     }
 };
 
-using TStep = void (TZarel::*)();
-struct TNamedStep {
-    const char* Name;
-    TStep Step;
-};
-const TNamedStep Cycle[] = {
-    {"Scale", &TZarel::Scale}, {"Reflect", &TZarel::Reflect}, {"Connect", &TZarel::Connect}, {"Complete", &TZarel::Complete}};
-
 const std::vector<TSize> Sizes = {{256, 257}, {1000, 700}, {3, 3}, {0, 0}, {255, 100}};
 const std::vector<TFlags> AllFlags = {{true, true}, {false, false}, {true, false}, {false, true}};
 
@@ -101,11 +100,8 @@ void CheckCyclesUpTo(int dimension, const TSize& size, const TFlags& flags)
     TPairedDrawing drawing(size);
     ASSERT_TRUE(drawing.Matches("construction"));
     ASSERT_TRUE(drawing.SetFlags(flags));
-    for (int n = 0; n < dimension; ++n)
-        for (const auto& step : Cycle) {
-            ((*drawing.Model).*step.Step)();
-            ASSERT_TRUE(drawing.Matches(step.Name));
-        }
+    for (int k = 0; k < dimension * StepsPerCycle; ++k)
+        ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(k)));
 }
 
 TEST(GraphPainter, EveryStepUpToDimension12MatchesThePlainDrawing)
@@ -140,8 +136,7 @@ TEST(GraphPainter, StepsOutOfTheCycleAndResizingMatchThePlainDrawing)
                 drawing.Reference.SetHeight(size.Height);
                 ASSERT_TRUE(drawing.Matches("Resize"));
             } else {
-                ((*drawing.Model).*Cycle[choice].Step)();
-                ASSERT_TRUE(drawing.Matches(Cycle[choice].Name)) << "run " << run << ", operation " << operation;
+                ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(choice))) << "run " << run << ", operation " << operation;
             }
         }
     }
@@ -158,10 +153,8 @@ TEST(GraphPainter, RepeatedReflectionsAndConnectionsMatchThePlainDrawing)
     };
     for (const auto& sequence : sequences) {
         TPairedDrawing drawing({256, 257});
-        for (int choice : sequence) {
-            ((*drawing.Model).*Cycle[choice].Step)();
-            ASSERT_TRUE(drawing.Matches(Cycle[choice].Name));
-        }
+        for (int choice : sequence)
+            ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(choice)));
     }
 }
 
@@ -173,9 +166,7 @@ TEST(GraphPainter, PicturesWithMoreDistinctPixelsThanThePairTableHoldMatchThePla
 {
     // Semi-axes of 1600 and 1200: at n = 13 nearly every vertex has a pixel of its own.
     TPairedDrawing drawing({4000, 3000});
-    for (int n = 0; n < 13; ++n)
-        for (const auto& step : Cycle)
-            ((*drawing.Model).*step.Step)();
+    PerformSteps(*drawing.Model, 13 * StepsPerCycle);
     ASSERT_TRUE(drawing.Matches("13 cycles"));
     drawing.Model->Scale();
     ASSERT_TRUE(drawing.Matches("Scale"));

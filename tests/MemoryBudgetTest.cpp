@@ -1,5 +1,4 @@
-#include "model/MemoryBudget.h"
-#include "platform/graphics/Errors.h"
+#include "platform/system/MemoryBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +160,10 @@ TEST(MemoryBudgetReadings, KnowsNoLimitWhenNothingCanBeRead)
 {
     const TFakeFiles none;
     EXPECT_EQ(AvailableBytes(GatherReadings(none.Reader(), {})), Unlimited);
-    EXPECT_NO_THROW(RequireMemory(std::size_t{1} << 40, GatherReadings(none.Reader(), {})));
+    EXPECT_TRUE(Fits(std::size_t{1} << 40, GatherReadings(none.Reader(), {})));
 }
 
-TEST(MemoryBudgetRequire, RaisesOutOfMemoryWhenTheRequestAndItsMarginDoNotFit)
+TEST(MemoryBudgetFits, RefusesWhenTheRequestAndItsMarginDoNotFit)
 {
     TMemoryReadings readings;
     readings.Available = 1 * GiB;
@@ -175,18 +174,12 @@ TEST(MemoryBudgetRequire, RaisesOutOfMemoryWhenTheRequestAndItsMarginDoNotFit)
         if (fits + step + SafetyMargin(fits + step) <= largest)
             fits += step;
     EXPECT_GT(fits, 900 * MiB);
-    EXPECT_NO_THROW(RequireMemory(fits, readings));
-    EXPECT_THROW(RequireMemory(fits + 1, readings), EOutOfMemory);
-    EXPECT_THROW(RequireMemory(std::numeric_limits<std::size_t>::max(), readings), EOutOfMemory);
-    try {
-        RequireMemory(2 * GiB, readings);
-        FAIL() << "no exception";
-    } catch (const EOutOfMemory& error) {
-        EXPECT_STREQ(error.what(), "Out of memory");
-    }
+    EXPECT_TRUE(Fits(fits, readings));
+    EXPECT_FALSE(Fits(fits + 1, readings));
+    EXPECT_FALSE(Fits(std::numeric_limits<std::size_t>::max(), readings));
 }
 
-TEST(MemoryBudgetRequire, MarginCoversPageTablesAndAFixedReserve)
+TEST(MemoryBudgetFits, MarginCoversPageTablesAndAFixedReserve)
 {
     EXPECT_GE(SafetyMargin(0), 16 * MiB);
     EXPECT_GE(SafetyMargin(8 * GiB), 8 * GiB / 512 + SafetyMargin(0));
@@ -199,8 +192,8 @@ TEST(MemoryBudgetLive, SeesThisProcess)
     EXPECT_GT(*readings.Available, 0u);
     EXPECT_GT(readings.AddressSpaceUsed, 0u);
     EXPECT_LE(AvailableBytes(readings), *readings.Available);
-    EXPECT_NO_THROW(RequireMemory(1 * MiB));
-    EXPECT_THROW(RequireMemory(std::size_t{1} << 62), EOutOfMemory);
+    EXPECT_TRUE(CanHave(1 * MiB));
+    EXPECT_FALSE(CanHave(std::size_t{1} << 62));
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // raises "Out of memory" before it touches anything, and zarel-render ends with the message and
 // exit status 1 instead of being killed.
 
-#include "model/MemoryBudget.h"
+#include "model/ConstructionCycle.h"
+#include "model/PictureName.h"
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceIsReserved = true; // the sanitizer's shadow memory takes terabytes
-#else
-constexpr bool AddressSpaceIsReserved = false;
-#endif
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 // Room under the limit beyond what the process holds when it starts: enough for the first
@@ -42,31 +38,26 @@ std::string ReadAll(const std::filesystem::path& path)
 // What the child reports through its exit status.
 enum TChildResult { ChildOk = 0, NoFailure = 2, FigureChanged = 3, OtherError = 4 };
 
-using TStep = void (TZarel::*)();
-const TStep Cycle[] = {&TZarel::Scale, &TZarel::Reflect, &TZarel::Connect, &TZarel::Complete};
-
 // In a child under the limit: steps until one raises EOutOfMemory, then checks that the step left
 // the figure, the dimension, the step name and the picture as they were, and that the next try
 // of the same step fails the same way.
 int StepUntilOutOfMemory()
 {
-    const std::uint64_t used = MemoryBudget::CurrentReadings().AddressSpaceUsed;
-    const rlimit limit{used + HeadroomUnderLimit, used + HeadroomUnderLimit};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!LimitAddressSpace(HeadroomUnderLimit))
         return OtherError;
     try {
         TBitmap picture;
         picture.SetWidth(256);
         picture.SetHeight(257);
         TZarel model(picture);
-        for (int step = 0; model.N() < UnreachableDimension; ++step) {
+        for (std::uint64_t step = 0; model.N() < UnreachableDimension; ++step) {
             const std::size_t count = model.Vertices().Count();
             const std::size_t entries = model.Vertices().EdgeEntryCount();
             const std::int32_t n = model.N();
             const std::string name = model.StepName();
             const TBitmap before(picture);
             try {
-                (model.*Cycle[step % 4])();
+                PerformStep(model, step);
             } catch (const EOutOfMemory&) {
                 const bool unchanged = model.Vertices().Count() == count && model.Vertices().EdgeEntryCount() == entries
                     && model.N() == n && model.StepName() == name;
@@ -77,7 +68,7 @@ int StepUntilOutOfMemory()
                 if (!unchanged)
                     return FigureChanged;
                 try {
-                    (model.*Cycle[step % 4])();
+                    PerformStep(model, step);
                 } catch (const EOutOfMemory&) {
                     return model.Vertices().Count() == count ? ChildOk : FigureChanged;
                 }
@@ -92,7 +83,7 @@ int StepUntilOutOfMemory()
 
 TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -108,18 +99,17 @@ TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
 // one after each step, named after the dimension and the last step.
 std::vector<std::string> PictureSequence(int count)
 {
-    const char* const endings[] = {"S", "R", "C", ""};
-    std::vector<std::string> names = {"Zarel00.bmp"};
-    for (int step = 1; static_cast<int>(names.size()) < count; ++step) {
-        const int n = step / 4;
-        names.push_back("Zarel" + std::string(n < 10 ? "0" : "") + std::to_string(n) + endings[(step - 1) % 4] + ".bmp");
+    std::vector<std::string> names = {PictureFileName(0, std::string(StepName(TStep::Complete)))};
+    for (std::uint64_t step = 1; static_cast<int>(names.size()) < count; ++step) {
+        const auto n = static_cast<std::int32_t>(step / StepsPerCycle);
+        names.push_back(PictureFileName(n, std::string(StepName(StepAt(step - 1)))));
     }
     return names;
 }
 
 TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
 {
-    if (AddressSpaceIsReserved)
+    if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
     TTempDir dir;
     TTempDir logs;
@@ -136,13 +126,37 @@ TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
     for (std::string line; std::getline(out, line);)
         listed.push_back(line);
     ASSERT_GT(listed.size(), 40u) << "the limit should allow the first ten cycles";
-    ASSERT_LT(listed.size(), 26u * 4) << "the limit should stop the run well before dimension 26";
+    ASSERT_LT(listed.size(), 26u * StepsPerCycle) << "the limit should stop the run well before dimension 26";
     const auto expected = PictureSequence(static_cast<int>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
         EXPECT_EQ(listed[i], expected[i]);
         EXPECT_TRUE(std::filesystem::exists(dir.Path() / listed[i])) << listed[i];
     }
     EXPECT_EQ(dir.FileNames().size(), listed.size());
+}
+
+// A picture too large for the limit ends the run with the bitmap's message, and one whose pixels
+// fit but whose encoded file does not with the encoder's; no file is written either way.
+TEST(OutOfMemory, RendererRefusesAPictureThatDoesNotFit)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    constexpr std::uint64_t Limit = 900 * MiB;
+    const std::pair<const char*, const char*> cases[] = {
+        {"20000x20000", "Out of system resources.\n"},             // 1.6 GB of pixels
+        {"12000x12000", "Out of memory while expanding memory stream.\n"}, // 576 MB of pixels, 432 MB encoded
+    };
+    for (const auto& [size, message] : cases) {
+        TTempDir dir;
+        const std::string command = "cd '" + dir.Path().string() + "' && prlimit --as=" + std::to_string(Limit) + " '"
+            ZAREL_RENDER_PATH "' --size " + size + " >out 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << size;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << size;
+        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
+        EXPECT_EQ(ReadAll(dir.Path() / "out"), "");
+        EXPECT_EQ(dir.FileNames(), (std::vector<std::string> {"err", "out"})) << size;
+    }
 }
 
 } // namespace

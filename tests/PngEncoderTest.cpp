@@ -1,3 +1,4 @@
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PngEncoder.h"
@@ -71,14 +72,7 @@ TEST_P(PngModelPicture, HoldsExactlyThePixelsInOneBitGrey)
     if (!c.Labels)
         model.SetLabelsOff();
     model.Resize(c.Width, c.Height);
-    for (int step = 0; step < c.Steps; ++step) {
-        switch (step % 4) {
-        case 0: model.Scale(); break;
-        case 1: model.Reflect(); break;
-        case 2: model.Connect(); break;
-        default: model.Complete(); break;
-        }
-    }
+    PerformSteps(model, static_cast<std::uint64_t>(c.Steps));
     const TPngPicture png = EncodeAndDecode(bitmap);
     EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_GRAY);
     EXPECT_EQ(png.BitDepth, 1);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,7 +96,8 @@ TEST(RenderTool, NoStepsSavesTheFirstPicture)
 
 TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
 {
-    const std::array<std::pair<const char*, const char*>, 15> cases = {{
+    const std::string longPath(5000, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {{
         {"--frobnicate", "unknown option"},
         {"--dimension", "needs a value"},
         {"--dimension x", "whole number"},
@@ -107,6 +110,13 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--size 3x+4", "WxH"},
         {"--dir no-such-folder", "no such folder"},
         {"--size", "needs a value"},
+        {"--dimension 1099511627777", "needs a whole number from 0 to 1099511627776, not \"1099511627777\""},
+        {"--size 0x0", "whole numbers from 1 to 1048576, not \"0x0\""},
+        {"--size 12x0", "from 1 to"},
+        {"--size 1048577x1", "from 1 to"},
+        {"''", "unknown option: \"\""},
+        {"--dir ''", "no such folder: \"\""},
+        {"--dir " + longPath, "cannot use folder \"" + longPath + "\": File name too long"},
         {"--format gif", "--format needs one of bmp, png"},
         {"--format PNG", "not \"PNG\""},
         {"--format", "needs a value"},
@@ -121,6 +131,48 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         EXPECT_TRUE(dir.FileNames().empty()) << args;
         EXPECT_TRUE(run.Out.empty()) << args;
     }
+}
+
+// A folder that exists but may not be entered, and one below it.
+TEST(RenderTool, FolderThatCannotBeEnteredGivesTheSystemsReason)
+{
+    TTempDir dir;
+    const auto locked = dir.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    // Root enters every folder: the run is then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::filesystem::permissions(locked, geteuid() == 0 ? std::filesystem::perms::owner_all : std::filesystem::perms::none);
+    for (const std::string folder : {"locked", "locked/inner"}) {
+        const std::string command = "cd '" + dir.Path().string() + "' && " + asUser + "'" ZAREL_RENDER_PATH "' --dir "
+            + folder + " 2>&1";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        for (int c; (c = std::fgetc(pipe)) != EOF;)
+            err += static_cast<char>(c);
+        const int raw = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << folder << ": " << err;
+        EXPECT_EQ(err.rfind("zarel-render: cannot use folder \"" + folder + "\": Permission denied\n", 0), 0u) << err;
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// Standard output appended to a file already beyond the file size limit: the kernel's SIGXFSZ
+// would end the program without a word; the lost list is reported instead.
+TEST(RenderTool, ListPastTheFileSizeLimitIsReported)
+{
+    constexpr std::size_t ListFileSize = 300000;
+    constexpr std::size_t FileSizeLimit = 200000;
+    TTempDir dir;
+    { std::ofstream(dir.Path() / "list") << std::string(ListFileSize, '.'); }
+    const std::string command = "cd '" + dir.Path().string() + "' && prlimit --fsize=" + std::to_string(FileSizeLimit)
+        + " '" ZAREL_RENDER_PATH "' --size 10x10 >>list 2>err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Zarel03.bmp"));
 }
 
 TEST(RenderTool, HelpPrintsTheUsage)
@@ -145,14 +197,22 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     EXPECT_EQ(ReadAll(dir.Path() / "Zarel00R.bmp"), "old");
 }
 
-TEST(RenderTool, AListThatCannotBeWrittenIsAFailure)
+// Scripts read what zarel-render prints: losing the usage or the list of files is a failure too.
+TEST(RenderTool, OutputThatCannotBeWrittenIsAFailure)
 {
-    TTempDir dir;
-    const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' --steps 1 >/dev/full 2>err";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "zarel-render: cannot write the usage.\n"},
+        {"--steps 1", "zarel-render: cannot write the list of files.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        TTempDir dir;
+        const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' " + args
+            + " >/dev/full 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << args;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
+        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
+    }
 }
 
 TEST(RenderTool, PngHoldsThePixelsOfTheBmp)

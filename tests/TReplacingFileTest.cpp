@@ -220,4 +220,111 @@ TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
+TEST_F(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndSticky)
+{
+    struct TCase {
+        mode_t Old;
+        mode_t New;
+    };
+    const TCase cases[] = {{0644, 0644}, {0600, 0600}, {0604, 0604}, {04755, 0755}, {02775, 0775}, {01666, 0666},
+        {06777, 0777}};
+    for (const TCase c : cases) {
+        WriteBytes(Target, OldContent);
+        ASSERT_EQ(chmod(Target.c_str(), c.Old), 0);
+        Replace(Target, Pattern(10, 1), 10);
+        EXPECT_EQ(StatOf(Target).st_mode & 07777, c.New) << std::oct << "old mode " << c.Old;
+    }
+}
+
+TEST_F(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    WriteBytes(Target, OldContent);
+    ASSERT_EQ(chown(Target.c_str(), NobodyId, NoGroupId), 0);
+    ASSERT_EQ(chmod(Target.c_str(), 0640), 0);
+    Replace(Target, Pattern(10, 1), 10);
+    const struct stat info = StatOf(Target);
+    EXPECT_EQ(info.st_uid, NobodyId);
+    EXPECT_EQ(info.st_gid, NoGroupId);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadWholeFile(Target), Pattern(10, 1));
+}
+
+// In a folder everyone may write, another user's file is replaced only when the running user
+// could have opened it for writing.
+TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the file and to run the save as another user";
+    struct TCase {
+        mode_t Mode;
+        TChildOutcome Expected;
+    };
+    ASSERT_EQ(chmod(Folder.c_str(), 0777), 0);
+    for (const TCase c : {TCase{0644, CreateErrorWithMessage}, TCase{0660, CreateErrorWithMessage},
+             TCase{0666, Replaced}}) {
+        WriteBytes(Target, OldContent);
+        ASSERT_EQ(chmod(Target.c_str(), c.Mode), 0);
+        const std::vector<std::uint8_t> content = Pattern(20, 2);
+        const int outcome = RunInChild([&] {
+            return BecomeOrdinaryUser() ? static_cast<int>(ReplaceAndClassify(Target, content)) : SetupFailed;
+        });
+        EXPECT_EQ(outcome, c.Expected) << std::oct << "mode " << c.Mode;
+        EXPECT_EQ(ReadWholeFile(Target), c.Expected == Replaced ? content : OldContent) << std::oct << c.Mode;
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+    }
+}
+
+TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
+{
+    WriteBytes(Target, OldContent);
+    ASSERT_EQ(chmod(Target.c_str(), 0466), 0);
+    EXPECT_EQ(ReplaceAndClassify(Target, Pattern(20, 2)), CreateErrorWithMessage);
+    EXPECT_EQ(ReadWholeFile(Target), OldContent);
+    EXPECT_EQ(StatOf(Target).st_mode & 07777, 0466u);
+}
+
+TEST_F(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
+{
+    const std::string pictures = Folder + "/pictures";
+    ASSERT_TRUE(fs::create_directory(pictures));
+    WriteBytes(pictures + "/real.bmp", OldContent);
+    ASSERT_EQ(chmod((pictures + "/real.bmp").c_str(), 0640), 0);
+    fs::create_symlink("pictures/real.bmp", Target);
+
+    Replace(Target, Pattern(70000, 6), 7000);
+
+    EXPECT_TRUE(S_ISLNK(StatOf(Target).st_mode));
+    EXPECT_EQ(fs::read_symlink(Target), "pictures/real.bmp");
+    EXPECT_EQ(ReadWholeFile(pictures + "/real.bmp"), Pattern(70000, 6));
+    EXPECT_EQ(StatOf(pictures + "/real.bmp").st_mode & 07777, 0640u);
+    EXPECT_EQ(Dir.FileNames(), (std::vector<std::string>{"Zarel05C.bmp", "pictures"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+}
+
+TEST_F(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
+{
+    fs::create_symlink("missing/nothing.bmp", Target);
+    EXPECT_EQ(ReplaceAndClassify(Target, Pattern(20, 2)), CreateErrorWithMessage);
+    const std::string loop = Folder + "/Zarel06.bmp";
+    fs::create_symlink("Zarel06.bmp", loop);
+    EXPECT_EQ(ReplaceAndClassify(loop, Pattern(20, 2)), CreateErrorWithMessage);
+    EXPECT_EQ(fs::read_symlink(Target), "missing/nothing.bmp");
+    EXPECT_EQ(Dir.FileNames(), (std::vector<std::string>{"Zarel05C.bmp", "Zarel06.bmp"}));
+}
+
+TEST_F(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
+{
+    WriteBytes(Target, OldContent);
+    ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
+    const int outcome = RunInChild([&] {
+        return BecomeOrdinaryUser() ? static_cast<int>(ReplaceAndClassify(Target, Pattern(20, 2))) : SetupFailed;
+    });
+    chmod(Folder.c_str(), 0700);
+    EXPECT_EQ(outcome, CreateErrorWithMessage);
+    EXPECT_EQ(ReadWholeFile(Target), OldContent);
+}
+
 } // namespace

@@ -1,11 +1,12 @@
-// The pictures the model draws, pixel for pixel where the construction fixes them.
+// The pictures the model draws, pixel for pixel where the construction fixes them. The fonts,
+// sizes and positions are written out here as the expected picture, apart from the model's own.
 
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -18,19 +19,6 @@ TBitmap MakeBitmap(int width, int height, TColor textColor = clBlack)
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     return bitmap;
-}
-
-// Performs the first `steps` steps of the cycle Scale, Reflect, Connect, Complete.
-void Steps(TZarel& model, int steps)
-{
-    for (int i = 0; i < steps; ++i) {
-        switch (i % 4) {
-        case 0: model.Scale(); break;
-        case 1: model.Reflect(); break;
-        case 2: model.Connect(); break;
-        default: model.Complete(); break;
-        }
-    }
 }
 
 // A text drawn alone on an opaque white cell, as the picture draws labels and headers.
@@ -154,7 +142,7 @@ TEST(ZarelDrawing, HeaderAxisAndCentreDot)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 4);
+    PerformSteps(model, 4);
     EXPECT_TRUE(HoldsCell(bitmap, TextCell("MS Sans Serif", 10, "n=1"), 4, 4));
     const TBitmap name = TextCell("MS Sans Serif", 10, "Complete");
     EXPECT_TRUE(HoldsCell(bitmap, name, 252 - name.Width(), 4));
@@ -184,7 +172,7 @@ TEST(ZarelDrawing, SecondCycleSquareWithLabelsFacingOutwards)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 8);
+    PerformSteps(model, 8);
     const TPoint p[4] = {{201, 55}, {55, 55}, {55, 201}, {201, 201}};
     for (const TPoint q : p)
         ExpectCircle(bitmap, q);
@@ -214,7 +202,7 @@ TEST(ZarelDrawing, ThirdCycleVertexPositions)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 12);
+    PerformSteps(model, 12);
     const TPoint expected[8] = {{223, 89}, {167, 33}, {89, 33}, {33, 89}, {33, 167}, {89, 223}, {167, 223}, {223, 167}};
     const TPoint anchors[8] = {{226, 87}, {169, 30}, {87, 30}, {30, 87}, {30, 169}, {87, 226}, {169, 226}, {226, 169}};
     for (std::size_t k = 0; k < 8; ++k) {
@@ -232,7 +220,7 @@ TEST(ZarelDrawing, WideLowPictureDrawsTheFirstEdgeOnItsColumn)
 {
     TBitmap bitmap = MakeBitmap(255, 100);
     TZarel model(bitmap);
-    Steps(model, 3);
+    PerformSteps(model, 3);
     ExpectCircle(bitmap, {127, 10});
     ExpectCircle(bitmap, {127, 90});
     for (int y = 13; y <= 87; ++y)
@@ -244,7 +232,7 @@ TEST(ZarelDrawing, TinyAndEmptyPicturesDrawWithoutError)
     for (const int side : {0, 1, 2}) {
         TBitmap bitmap = MakeBitmap(side, side);
         TZarel model(bitmap);
-        EXPECT_NO_THROW(Steps(model, 16)) << side;
+        EXPECT_NO_THROW(PerformSteps(model, 16)) << side;
         if (side < 2) { // the semi-axes are 0: every vertex lies on the centre
             EXPECT_EQ(model.PlotPosition(model.Vertices().Angle(3), model.RadiusX(), model.RadiusY()), (TPoint{0, 0}));
         }
@@ -255,7 +243,7 @@ TEST(ZarelDrawing, SwitchesOffLeaveOnlyTheHeaderAndTheGraph)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 8);
+    PerformSteps(model, 8);
     model.SetConstructionOff();
     model.SetLabelsOff();
     model.Resize(256, 257);
@@ -272,7 +260,7 @@ TEST(ZarelDrawing, AFlagChangesNothingUntilTheNextRedraw)
 {
     TBitmap bitmap = MakeBitmap(64, 64);
     TZarel model(bitmap);
-    Steps(model, 8);
+    PerformSteps(model, 8);
     int changes = 0;
     bitmap.Subscribe([&] { ++changes; });
     const TBitmap before = bitmap;
@@ -286,7 +274,7 @@ TEST(ZarelDrawing, ResizeToTheSameSizeStillRedraws)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 4);
+    PerformSteps(model, 4);
     const TBitmap drawn = bitmap;
     bitmap.Canvas().Pen.Color = Red;
     bitmap.Canvas().Brush.Color = Red;
@@ -299,7 +287,7 @@ TEST(ZarelDrawing, ResizeRefitsThePicture)
 {
     TBitmap bitmap = MakeBitmap(256, 257);
     TZarel model(bitmap);
-    Steps(model, 3);
+    PerformSteps(model, 3);
     model.Resize(255, 100);
     EXPECT_EQ(bitmap.Width(), 255);
     EXPECT_EQ(bitmap.Height(), 100);
@@ -335,7 +323,7 @@ TEST(ZarelDrawing, LaterCirclesLieOverEarlierOnes)
     TZarel model(bitmap);
     model.SetLabelsOff();
     model.SetConstructionOff();
-    Steps(model, 24);
+    PerformSteps(model, 24);
     std::vector<int> lastCover(40 * 40, -1);
     std::vector<TDot> part(40 * 40, TDot::Outside);
     const TFigure& figure = model.Vertices();

@@ -1,5 +1,6 @@
 // The model's construction state through its steps, and a failed step leaving everything as it was.
 
+#include "model/ConstructionCycle.h"
 #include "model/FigureAllocation.h"
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
@@ -67,14 +68,14 @@ TEST(ZarelSteps, EachStepNamesItselfAndOnlyCompleteRaisesTheDimension)
 {
     TBitmap bitmap = MakeBitmap(64, 64);
     TZarel model(bitmap);
-    struct TStep { std::function<void()> Run; const char* Name; int N; std::size_t Count; };
-    const std::vector<TStep> cycle = {
+    struct TStepCase { std::function<void()> Run; const char* Name; int N; std::size_t Count; };
+    const std::vector<TStepCase> cycle = {
         {[&] { model.Scale(); }, "Scale", 0, 1},      {[&] { model.Reflect(); }, "Reflect", 0, 2},
         {[&] { model.Connect(); }, "Connect", 0, 2},  {[&] { model.Complete(); }, "Complete", 1, 2},
         {[&] { model.Scale(); }, "Scale", 1, 2},      {[&] { model.Reflect(); }, "Reflect", 1, 4},
         {[&] { model.Connect(); }, "Connect", 1, 4},  {[&] { model.Complete(); }, "Complete", 2, 4},
     };
-    for (const TStep& step : cycle) {
+    for (const TStepCase& step : cycle) {
         int changes = 0;
         const int id = bitmap.Subscribe([&] { ++changes; });
         step.Run();
@@ -84,6 +85,23 @@ TEST(ZarelSteps, EachStepNamesItselfAndOnlyCompleteRaisesTheDimension)
         EXPECT_EQ(model.Vertices().Count(), step.Count) << step.Name;
         EXPECT_GT(changes, 0) << step.Name << " redraws";
     }
+}
+
+TEST(ZarelSteps, TheCycleRepeatsScaleReflectConnectComplete)
+{
+    const char* const expected[] = {"Scale", "Reflect", "Connect", "Complete"};
+    TBitmap bitmap = MakeBitmap(64, 64);
+    TZarel model(bitmap);
+    for (std::uint64_t k = 0; k < 3 * StepsPerCycle; ++k) {
+        PerformStep(model, k);
+        EXPECT_EQ(StepName(StepAt(k)), expected[k % 4]) << "step " << k;
+        EXPECT_EQ(model.StepName(), expected[k % 4]) << "step " << k;
+        EXPECT_EQ(model.N(), static_cast<std::int32_t>((k + 1) / 4)) << "step " << k;
+    }
+    TBitmap again = MakeBitmap(64, 64);
+    TZarel replayed(again);
+    PerformSteps(replayed, 3 * StepsPerCycle);
+    EXPECT_EQ(Snapshot(replayed), Snapshot(model));
 }
 
 TEST(ZarelSteps, FlagsAreIndependentAndDoNotRedraw)

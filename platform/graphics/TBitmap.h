@@ -12,6 +12,9 @@
 
 class TBitmap {
 public:
+    // The longest side a bitmap may have: beyond it a picture is no longer a picture.
+    static constexpr int MaxSide = 1 << 20;
+
     explicit TBitmap(const TSurfaceDefaults& defaults = {});
     // A copy has the same size, pixels and surface defaults, a fresh surface and no subscribers.
     TBitmap(const TBitmap& other);

@@ -2,6 +2,7 @@
 // check boxes, resizing, saving with a failure, the keyboard and the end of the program.
 
 #include "app/TZarelForm.h"
+#include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/BitmapImage.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -45,7 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using Inspect = TZarelFormInspector;
 
-constexpr int StepsPerCycle = 4;
 
 std::vector<TColor> PixelsOf(const TBitmap& bitmap)
 {
@@ -55,13 +54,6 @@ std::vector<TColor> PixelsOf(const TBitmap& bitmap)
     return pixels;
 }
 
-void Step(TZarel& model, int press)
-{
-    const std::function<void()> steps[] = {[&] { model.Scale(); }, [&] { model.Reflect(); },
-                                            [&] { model.Connect(); }, [&] { model.Complete(); }};
-    steps[press % StepsPerCycle]();
-}
-
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
 std::vector<TColor> ReferencePicture(int width, int height, int presses, bool construction, bool labels)
 {
@@ -69,8 +61,7 @@ std::vector<TColor> ReferencePicture(int width, int height, int presses, bool co
     bitmap.SetHeight(height);
     bitmap.SetWidth(width);
     TZarel model(bitmap);
-    for (int i = 0; i < presses; ++i)
-        Step(model, i);
+    PerformSteps(model, static_cast<std::uint64_t>(presses));
     if (!construction)
         model.SetConstructionOff();
     if (!labels)

@@ -1,11 +1,16 @@
 #include "TRenderOptions.h"
 
+#include "model/ConstructionCycle.h"
+#include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TGifEncoder.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,12 +29,18 @@ const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
     "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE.graphml|.dot|.json ...]\n"
-    "                    [--help]\n";
+    "                    [--help] [--version]\n";
 
 namespace {
 
-// The largest count accepted: far beyond any figure memory allows, small enough to multiply by 4.
+// The largest count accepted: far beyond any figure memory allows, small enough to turn
+// dimensions into steps.
 constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
 {
@@ -37,8 +48,15 @@ std::uint64_t ParseCount(const std::string& option, const std::string& text)
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || value > MaxCount)
-        throw EUsageError(option + " needs a whole number from 0 on, not \"" + text + "\"");
+        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
     return value;
+}
+
+// A side of 0 would give a file with no pixels that no image reader opens.
+EUsageError BadSize(const std::string& text)
+{
+    return EUsageError("--size needs WxH with W and H whole numbers from 1 to " + std::to_string(TBitmap::MaxSide)
+        + ", not " + Quoted(text));
 }
 
 std::int32_t ParseSide(const std::string& text, const std::string& whole)
@@ -46,8 +64,9 @@ std::int32_t ParseSide(const std::string& text, const std::string& whole)
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end)
-        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + whole + "\"");
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value < 1
+        || value > TBitmap::MaxSide)
+        throw BadSize(whole);
     return value;
 }
 
@@ -55,7 +74,7 @@ void ParseSize(const std::string& text, TRenderOptions& options)
 {
     const auto cross = text.find('x');
     if (cross == std::string::npos)
-        throw EUsageError("--size needs WxH with W and H whole numbers from 0 on, not \"" + text + "\"");
+        throw BadSize(text);
     options.Width = ParseSide(text.substr(0, cross), text);
     options.Height = ParseSide(text.substr(cross + 1), text);
 }
@@ -64,13 +83,23 @@ TPictureFormat ParseFormat(const std::string& text)
 {
     if (const std::optional<TPictureFormat> format = FormatByName(text))
         return *format;
-    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not \"" + text + "\"");
+    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
 }
 
-bool IsFolder(const std::string& path)
+// A folder the pictures can go to: one that exists and may be entered. Otherwise the message
+// gives the system's reason.
+void CheckFolder(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            throw EUsageError("no such folder: " + Quoted(path));
+        throw EUsageError("cannot use folder " + Quoted(path) + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(info.st_mode))
+        throw EUsageError("not a folder: " + Quoted(path));
+    if (access(path.c_str(), X_OK) != 0)
+        throw EUsageError("cannot use folder " + Quoted(path) + ": " + std::strerror(errno));
 }
 
 // A whole number from least to most in steps of step, or EUsageError saying what is wanted.
@@ -83,7 +112,7 @@ int ParseBounded(const std::string& option, const std::string& text, int least, 
     if (text.empty() || ec != std::errc() || ptr != end || value < least || value > most || value % step != 0) {
         const std::string steps = step == 1 ? "" : " in steps of " + std::to_string(step);
         throw EUsageError(option + " needs a whole number" + unit + " from " + std::to_string(least) + " to "
-                          + std::to_string(most) + steps + ", not \"" + text + "\"");
+                          + std::to_string(most) + steps + ", not " + Quoted(text));
     }
     return value;
 }
@@ -93,8 +122,7 @@ void RequireFolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (!IsFolder(folder))
-        throw EUsageError("no such folder: " + folder);
+    CheckFolder(folder);
 }
 
 bool EndsWithGif(const std::string& path)
@@ -128,7 +156,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                 throw EUsageError("give --dimension or --steps, once");
             countGiven = true;
             const std::uint64_t count = ParseCount(arg, value());
-            options.Steps = arg == "--dimension" ? 4 * count : count;
+            options.Steps = arg == "--dimension" ? StepsPerCycle * count : count;
         } else if (arg == "--size") {
             ParseSize(value(), options);
         } else if (arg == "--no-construction") {
@@ -141,14 +169,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Format = ParseFormat(value());
         } else if (arg == "--dir") {
             options.Dir = value();
-            if (!IsFolder(options.Dir))
-                throw EUsageError("no such folder: " + options.Dir);
+            CheckFolder(options.Dir);
         } else if (arg == "--animate") {
             if (!options.Animate.empty())
                 throw EUsageError("give --animate once");
             options.Animate = value();
             if (!EndsWithGif(options.Animate))
-                throw EUsageError("--animate needs a file name ending in .gif, not \"" + options.Animate + "\"");
+                throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(options.Animate));
             RequireFolderOf(options.Animate);
         } else if (arg == "--frame-ms") {
             timingGiven = true;
@@ -161,14 +188,16 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             const std::string& path = value();
             const std::optional<TGraphFormat> format = GraphFormatOfPath(path);
             if (!format)
-                throw EUsageError("--graph needs a file name ending in " + std::string(GraphExtensionList) + ", not \""
-                                  + path + "\"");
+                throw EUsageError("--graph needs a file name ending in " + std::string(GraphExtensionList) + ", not "
+                                  + Quoted(path));
             RequireFolderOf(path);
             options.Graphs.push_back({path, *format});
         } else if (arg == "--help") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else {
-            throw EUsageError("unknown option: " + arg);
+            throw EUsageError("unknown option: " + Quoted(arg));
         }
     }
     if (timingGiven && options.Animate.empty())

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of zarel-render.
 
+#include "model/ConstructionCycle.h"
 #include "model/GraphFile.h"
 #include "model/TConstructionAnimation.h"
 #include "platform/graphics/PictureFormat.h"
@@ -17,7 +18,7 @@ struct TGraphFileOption {
 };
 
 struct TRenderOptions {
-    std::uint64_t Steps = 4 * 3;   // construction steps from the start: four per dimension
+    std::uint64_t Steps = StepsPerCycle * 3; // construction steps from the start: the 3-cube
     std::int32_t Width = 256;      // the window's first picture is 256 x 257
     std::int32_t Height = 257;
     bool ShowConstruction = true;
@@ -29,6 +30,7 @@ struct TRenderOptions {
     TAnimationTiming Timing;
     std::vector<TGraphFileOption> Graphs; // graph files to write instead of pictures
     bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be used; the message names the problem in one line.
@@ -43,5 +45,6 @@ extern const std::string RenderUsage;
 // --every asks for them as well.
 bool SavesPictures(const TRenderOptions& options);
 
-// Raises EUsageError for an unknown option, a missing or malformed value, or a missing folder.
+// Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
+// 0 included), or a folder that does not exist or cannot be entered.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include "TProgress.h"
 #include "TRenderModel.h"
 
+#include "model/ConstructionCycle.h"
 #include "model/GraphFile.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
@@ -46,25 +47,13 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
     out.flush();
 }
 
-const char* const StepNames[] = {"Scale", "Reflect", "Connect", "Complete"};
-
-void PerformStep(TZarel& model, std::uint64_t step)
-{
-    switch (step % 4) {
-    case 0: model.Scale(); break;
-    case 1: model.Reflect(); break;
-    case 2: model.Connect(); break;
-    default: model.Complete(); break;
-    }
-}
-
 } // namespace
 
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
     TProgress progress(std::cerr);
     auto stepStarting = [&](std::uint64_t step, std::int32_t dimension) {
-        progress.StepStarting(step + 1, options.Steps, StepNames[step % 4], dimension);
+        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), dimension);
     };
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.

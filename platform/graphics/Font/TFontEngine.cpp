@@ -6,7 +6,13 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,16 +55,48 @@ std::vector<std::uint8_t> UnpackGray(const FT_Bitmap& bitmap)
     return ink;
 }
 
+// FreeType reports a font file that it could not map for lack of memory as an unknown format;
+// mapping it once more tells the two apart.
+bool FileCannotBeMapped(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    int error = 0;
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        mapped = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        error = errno;
+    }
+    close(fd);
+    if (mapped == MAP_FAILED)
+        return error == ENOMEM;
+    munmap(mapped, static_cast<std::size_t>(info.st_size));
+    return false;
+}
+
+void RaiseIfOutOfMemory(FT_Error error)
+{
+    if (error == FT_Err_Out_Of_Memory)
+        throw EOutOfMemory();
+}
+
 } // namespace
 
 TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHeight) : FontFile(file)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file.Path.c_str(), file.Index, &face) != 0)
+    if (const FT_Error error = FT_New_Face(library, file.Path.c_str(), file.Index, &face); error != 0) {
+        RaiseIfOutOfMemory(error);
+        if (FileCannotBeMapped(file.Path))
+            throw EOutOfMemory();
         throw EFontError("Cannot load font file " + file.Path);
+    }
     Face = face;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)); error != 0) {
         FT_Done_Face(face);
+        RaiseIfOutOfMemory(error);
         throw EFontError("Cannot size font file " + file.Path);
     }
     const FT_Size_Metrics& metrics = face->size->metrics;
@@ -85,10 +123,14 @@ const TGlyph& TFontFace::Glyph(char32_t character)
         return found->second;
     TGlyph glyph;
     const FT_UInt index = FT_Get_Char_Index(Face, character);
-    if (FT_Load_Glyph(Face, index, GlyphLoadFlags) == 0) {
+    const FT_Error loadError = FT_Load_Glyph(Face, index, GlyphLoadFlags);
+    RaiseIfOutOfMemory(loadError);
+    if (loadError == 0) {
         FT_GlyphSlot slot = Face->glyph;
         glyph.Advance = RoundPixels(slot->advance.x);
-        if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+        const FT_Error renderError = slot->format == FT_GLYPH_FORMAT_BITMAP ? 0 : FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+        RaiseIfOutOfMemory(renderError);
+        if (renderError == 0) {
             const FT_Bitmap& bitmap = slot->bitmap;
             glyph.Left = slot->bitmap_left;
             glyph.Top = slot->bitmap_top;
@@ -102,15 +144,18 @@ const TGlyph& TFontFace::Glyph(char32_t character)
                 glyph.Width = glyph.Height = 0;
         }
     }
-    // A glyph that fails to load measures and draws as nothing rather than stopping the text.
+    // A glyph that fails to load (for any reason but memory) measures and draws as nothing
+    // rather than stopping the text.
     return Glyphs.emplace(character, std::move(glyph)).first->second;
 }
 
 TFontEngine::TFontEngine(TLookup lookup) : Lookup(std::move(lookup))
 {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
+    if (const FT_Error error = FT_Init_FreeType(&library); error != 0) {
+        RaiseIfOutOfMemory(error);
         throw EFontError("The font renderer could not be started");
+    }
     Library = library;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // How many bytes this process can still get, the Linux way. Allocation on Linux rarely fails:
 // the process is killed instead, or hits its address-space limit in the middle of a step. So a
-// step works out what it needs first and asks here, and raises EOutOfMemory before it touches
-// anything.
+// caller works out what it needs first and asks CanHave before it touches anything.
 //
 // The answer is the smallest of: the system's available memory (MemAvailable in /proc/meminfo),
 // the room left under the process's address-space and data limits (RLIMIT_AS against VmSize,
@@ -84,14 +83,14 @@ std::uint64_t AvailableBytes(const TMemoryReadings& readings);
 // bookkeeping and page rounding, the page tables, small temporaries of the step.
 std::uint64_t SafetyMargin(std::uint64_t bytes);
 
-// Raises EOutOfMemory when the bytes and their safety margin exceed what the readings leave.
-void RequireMemory(std::size_t bytes, const TMemoryReadings& readings);
+// Whether the bytes and their safety margin fit in what the readings leave.
+bool Fits(std::size_t bytes, const TMemoryReadings& readings);
 
 // The live versions: the readings of this process now.
 TMemoryReadings CurrentReadings();
 std::uint64_t AvailableBytes();
 
-} // namespace MemoryBudget
+// Whether this process can now get the bytes (and their safety margin).
+bool CanHave(std::size_t bytes);
 
-// Raises EOutOfMemory when this process cannot now get the bytes (and their safety margin).
-void RequireMemory(std::size_t bytes);
+} // namespace MemoryBudget

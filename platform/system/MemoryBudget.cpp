@@ -1,7 +1,5 @@
 #include "MemoryBudget.h"
 
-#include "platform/graphics/Errors.h"
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -310,11 +308,9 @@ std::uint64_t SafetyMargin(std::uint64_t bytes)
     return SaturatingAdd(FixedMargin, bytes / ProportionalMarginDivisor);
 }
 
-void RequireMemory(std::size_t bytes, const TMemoryReadings& readings)
+bool Fits(std::size_t bytes, const TMemoryReadings& readings)
 {
-    const auto needed = SaturatingAdd(bytes, SafetyMargin(bytes));
-    if (needed > AvailableBytes(readings))
-        throw EOutOfMemory();
+    return SaturatingAdd(bytes, SafetyMargin(bytes)) <= AvailableBytes(readings);
 }
 
 TMemoryReadings CurrentReadings()
@@ -327,9 +323,9 @@ std::uint64_t AvailableBytes()
     return AvailableBytes(CurrentReadings());
 }
 
-} // namespace MemoryBudget
-
-void RequireMemory(std::size_t bytes)
+bool CanHave(std::size_t bytes)
 {
-    MemoryBudget::RequireMemory(bytes, MemoryBudget::CurrentReadings());
+    return Fits(bytes, CurrentReadings());
 }
+
+} // namespace MemoryBudget
