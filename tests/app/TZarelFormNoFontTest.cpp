@@ -11,6 +11,7 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/TTempDir.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,9 +56,8 @@ TEST(TZarelFormNoFontTest, AFailedCreationIsReportedAndLeavesAWindowThatDoesNoth
     const std::string failure = ModelFailure();
     ASSERT_FALSE(failure.empty()) << "the model drew without fonts; this test needs a configuration with none";
 
-    std::string pattern = (fs::temp_directory_path() / "zarel-nofont-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TTempDir dir;
+    const fs::path folder = dir.Path();
     const fs::path home = fs::current_path();
     fs::current_path(folder);
 
@@ -95,5 +95,4 @@ TEST(TZarelFormNoFontTest, AFailedCreationIsReportedAndLeavesAWindowThatDoesNoth
     Application->FreeForm(ZarelForm);
     ZarelForm = nullptr;
     fs::current_path(home);
-    fs::remove_all(folder);
 }

@@ -12,6 +12,9 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/BmpDecoder.h"
+#include "support/FileReader.h"
+#include "support/TTempDir.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,7 +32,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,20 +72,11 @@ std::vector<TColor> ReferencePicture(int width, int height, int presses, bool co
     return PixelsOf(bitmap);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class TZarelFormTest : public testing::Test {
 protected:
     void SetUp() override
     {
         Home = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zarel-form-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
         fs::current_path(Folder);
 
         Application->CreateForm(ZarelForm);
@@ -97,9 +90,6 @@ protected:
         Application->FreeForm(Form);
         ZarelForm = nullptr;
         fs::current_path(Home);
-        std::error_code ignored;
-        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(Folder, ignored);
     }
 
     TZarel& Model() { return *Inspect::Model(*Form); }
@@ -122,7 +112,8 @@ protected:
     }
 
     fs::path Home;
-    fs::path Folder;
+    const TTempDir Dir;
+    const fs::path Folder = Dir.Path();
     TZarelForm* Form = nullptr;
 };
 
@@ -320,7 +311,7 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
     EXPECT_EQ(seen.Icon, QMessageBox::Critical);
     EXPECT_EQ(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    EXPECT_EQ(ReadFile(file), "an older picture");
+    EXPECT_EQ(ReadFileText(file), "an older picture");
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
     EXPECT_EQ(Model().N(), 1);
     EXPECT_EQ(PixelsOf(Picture()), before);
@@ -332,13 +323,11 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
 
 TEST_F(TZarelFormTest, PicWritesThePictureShownToTheCurrentFolder)
 {
-    constexpr std::uintmax_t HeadersSize = 14 + 40;
-    constexpr std::uintmax_t RowBytes = 256 * 3;
     Press(StepsPerCycle);
     Form->PicBtn->click();
     const fs::path file = Folder / "Zarel01.bmp";
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(fs::file_size(file), HeadersSize + RowBytes * 257);
+    EXPECT_EQ(fs::file_size(file), BmpFileSize(256, 257));
 }
 
 TEST_F(TZarelFormTest, EnterAtStartPressesNext)
