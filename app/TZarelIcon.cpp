@@ -1,6 +1,7 @@
 #include "TZarelIcon.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 
@@ -11,9 +12,10 @@ namespace {
 
 constexpr int IconSize = 32;
 constexpr int IconDimension = 4;
-// A vertex circle covers a 4 x 4 box from (x - 2, y - 2); its white inside is the middle 2 x 2.
-constexpr int DotOffset = 1;
-constexpr int DotSize = 2;
+// A vertex circle's 1-pixel outline lies on its box from (x - r, y - r) to (x + r, y + r),
+// end excluded; its white inside is what the outline leaves of that box.
+constexpr int DotOffset = DotRadius - 1;
+constexpr int DotSize = 2 * DotRadius - 2;
 
 // Which pixels are the white insides of the vertex circles, as opposed to white ground.
 std::vector<bool> DotPixels(const TZarel& model)

@@ -2,15 +2,26 @@
 // Where things go in a picture and how big they are: the facts that the raster drawing and the
 // vector pictures share, so that both follow one layout. Lengths are in picture pixels.
 
+#include "TEllipse.h"
+
 #include <cstdint>
 #include <string>
 
+// The vertex ellipse leaves this fraction of each half of the picture free: a semi-axis is
+// c - c / EllipseMarginDivisor for a centre coordinate c.
+inline constexpr int EllipseMarginDivisor = 5;
 // Half the size of a vertex circle and of the centre dot.
 inline constexpr int DotRadius = 2;
 // Free pixels between the picture's edges and the header texts.
 inline constexpr int HeaderMargin = 4;
 // Labels sit this many pixels outside the vertex ellipse.
 inline constexpr double LabelGap = 3;
+
+// The ellipse the label anchors lie on, for the given vertex ellipse.
+constexpr TEllipse LabelEllipse(const TEllipse& vertices)
+{
+    return {vertices.CenterX, vertices.CenterY, vertices.SemiAxisX + LabelGap, vertices.SemiAxisY + LabelGap};
+}
 
 inline constexpr const char* HeaderFontName = "MS Sans Serif";
 inline constexpr int HeaderFontSize = 10; // points

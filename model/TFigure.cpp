@@ -1,6 +1,7 @@
 #include "TFigure.h"
 
 #include "TGrowArray.h"
+#include "TwoPi.h"
 #include "platform/graphics/Errors.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int LabelWordBits = 64;
-// 2 pi with a 64-bit significand: mirror angles are computed at that precision.
-constexpr long double ExtendedTwoPi = 6.283185307179586477L;
 constexpr double StartAngle = 3.141592653589793;
 
 // Words one label takes; a label of any length up to 64 characters takes one.
@@ -48,19 +47,14 @@ TFigure::TFigure(std::size_t listCap)
 {
     assert(listCap >= 1);
     try {
-        Store = new TStore;
+        Store = std::make_unique<TStore>();
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    try {
-        Store->ListCap = listCap;
-        Store->Angles.Reserve(1);
-        Store->Labels.Reserve(1);
-        Store->Offsets.Reserve(2);
-    } catch (...) {
-        delete Store;
-        throw;
-    }
+    Store->ListCap = listCap;
+    Store->Angles.Reserve(1);
+    Store->Labels.Reserve(1);
+    Store->Offsets.Reserve(2);
     Store->Angles[0] = StartAngle;
     Store->Labels[0] = 0;
     Store->Offsets[0] = 0;
@@ -68,10 +62,8 @@ TFigure::TFigure(std::size_t listCap)
     Store->Count = 1;
 }
 
-TFigure::~TFigure()
-{
-    delete Store;
-}
+// Here, where TStore is complete.
+TFigure::~TFigure() = default;
 
 std::size_t TFigure::Count() const
 {
@@ -144,13 +136,6 @@ TVertex TFigure::Vertex(std::size_t k) const
     return {Angle(k), Label(k), Edges(k)};
 }
 
-TVertex TFigure::VertexAt(std::size_t k) const
-{
-    if (k >= Store->Count)
-        throw EListError();
-    return Vertex(k);
-}
-
 void TFigure::Scale()
 {
     double* angles = Store->Angles.Data();
@@ -180,7 +165,7 @@ void TFigure::Reflect()
 
     double* angles = s.Angles.Data();
     for (std::size_t i = 0; i < c; ++i)
-        angles[c + i] = static_cast<double>(ExtendedTwoPi - static_cast<long double>(angles[c - 1 - i]));
+        angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
 
     std::uint64_t* labels = s.Labels.Data();
     if (words == 1) {

@@ -6,6 +6,7 @@
 #include "platform/graphics/TCanvas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <numeric>
@@ -31,18 +32,27 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
 
 } // namespace
 
-void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, bool showLabels)
+void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+                         const TMotion* motion)
 {
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    Locator.Locate(figure, {geometry.CenterX, geometry.CenterY, geometry.RadiusX, geometry.RadiusY},
-                   {geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap, geometry.RadiusY + LabelGap});
-    DrawEdges(canvas, figure);
+    if (motion) {
+        assert(motion->Angles.size() == figure.Count());
+        const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+        Locator.Locate(motion->Angles, ascending, vertices);
+    } else {
+        Locator.Locate(figure, vertices);
+    }
+    if (motion && !motion->SettledEntries.empty())
+        DrawGrowingEdges(canvas, figure, *motion);
+    else
+        DrawEdges(canvas, figure);
     DrawCircles(canvas);
     if (showLabels)
-        DrawLabels(canvas, figure, geometry);
+        DrawLabels(canvas, figure, vertices);
 }
 
 void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
@@ -146,6 +156,29 @@ void TGraphPainter::DrawEdgesByRun(TCanvas& canvas, const TFigure& figure)
         throw EListError();
 }
 
+// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
+// that end the motion's part of the way there.
+void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    for (std::size_t i = 0; i < figure.Count(); ++i) {
+        const TPoint from = points[pointOf[i]];
+        const std::span<const std::int32_t> entries = figure.Edges(i);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
+                throw EListError();
+            TPoint to = points[pointOf[entries[e]]];
+            if (e >= motion.SettledEntries[i]) {
+                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
+                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+            }
+            canvas.Line(from.X, from.Y, to.X, to.Y);
+        }
+    }
+}
+
 // Drawn becomes the last vertex at each point with that point, in vertex order.
 void TGraphPainter::CollectInOrder(const std::vector<std::size_t>& lastAtPoint)
 {
@@ -164,7 +197,7 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
     }
 }
 
-void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry)
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
 {
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
@@ -177,31 +210,30 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TGe
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, figure, geometry, zeroWidth, oneWidth);
+        DrawEveryLabel(canvas, figure, vertices, zeroWidth, oneWidth);
         return;
     }
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
     for (const auto& [k, point] : Drawn) {
         const TPoint anchor = Locator.LabelPoints()[point];
-        const auto cell = LabelCellCorner(anchor.X, anchor.Y, geometry.CenterX, geometry.CenterY, width, height);
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }
 
 // Labels of different widths: every one, in order.
-void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TGeometry& geometry, int zeroWidth,
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth,
                                    int oneWidth)
 {
-    const TPlotEvaluator anchors(geometry.CenterX, geometry.CenterY, geometry.RadiusX + LabelGap,
-                                 geometry.RadiusY + LabelGap);
+    const TPlotEvaluator anchors(LabelEllipse(vertices));
     const int length = figure.LabelLength();
     const int height = canvas.TextHeight("");
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
         const TPoint anchor = anchors.Position(figure.Angle(k));
         const int width = (length - ones) * zeroWidth + ones * oneWidth;
-        const auto cell = LabelCellCorner(anchor.X, anchor.Y, geometry.CenterX, geometry.CenterY, width, height);
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         canvas.TextOut(cell.X, cell.Y, figure.Label(k));
     }
 }

@@ -66,30 +66,32 @@ struct TOffset {
 };
 
 // The point's offset from the centre before any rounding, every operation in extended precision.
-TOffset ExtendedOffset(double angle, double sx, double sy)
+TOffset ExtendedOffset(double angle, const TEllipse& ellipse)
 {
     const long double t = TwoPiExtended - static_cast<long double>(angle);
-    return {std::cos(t) * static_cast<long double>(sx), std::sin(t) * static_cast<long double>(sy)};
+    return {std::cos(t) * static_cast<long double>(ellipse.SemiAxisX),
+            std::sin(t) * static_cast<long double>(ellipse.SemiAxisY)};
 }
 
 } // namespace
 
-TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy)
+TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse)
 {
-    const TOffset offset = ExtendedOffset(angle, sx, sy);
-    return {centerX + static_cast<std::int32_t>(std::rint(offset.X)),
-            centerY + static_cast<std::int32_t>(std::rint(offset.Y))};
+    const TOffset offset = ExtendedOffset(angle, ellipse);
+    // rint rounds halves to the even neighbour in the default rounding mode.
+    return {ellipse.CenterX + static_cast<std::int32_t>(std::rint(offset.X)),
+            ellipse.CenterY + static_cast<std::int32_t>(std::rint(offset.Y))};
 }
 
-TRealPoint ExactPlotPosition(double angle, double centerX, double centerY, double sx, double sy)
+TRealPoint ExactPlotPosition(double angle, const TEllipse& ellipse)
 {
-    const TOffset offset = ExtendedOffset(angle, sx, sy);
-    return {static_cast<double>(centerX + offset.X), static_cast<double>(centerY + offset.Y)};
+    const TOffset offset = ExtendedOffset(angle, ellipse);
+    return {static_cast<double>(ellipse.CenterX + offset.X), static_cast<double>(ellipse.CenterY + offset.Y)};
 }
 
-TPlotEvaluator::TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, double sx, double sy)
-    : CenterX(centerX), CenterY(centerY), SemiAxisX(sx), SemiAxisY(sy),
-      MarginX(std::fabs(sx) * MarginPerUnitSemiAxis), MarginY(std::fabs(sy) * MarginPerUnitSemiAxis)
+TPlotEvaluator::TPlotEvaluator(const TEllipse& ellipse)
+    : Ellipse(ellipse), MarginX(std::fabs(ellipse.SemiAxisX) * MarginPerUnitSemiAxis),
+      MarginY(std::fabs(ellipse.SemiAxisY) * MarginPerUnitSemiAxis)
 {
 }
 
@@ -101,11 +103,11 @@ TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle) const
 TPlotEvaluator::TResult TPlotEvaluator::Evaluate(double angle, double cosAngle, double sinAngle) const
 {
     // cos(2pi - a) = cos a and sin(2pi - a) = -sin a; the constant's error is in the bound.
-    const auto x = DecidedRounding(cosAngle * SemiAxisX, MarginX);
-    const auto y = DecidedRounding(-sinAngle * SemiAxisY, MarginY);
+    const auto x = DecidedRounding(cosAngle * Ellipse.SemiAxisX, MarginX);
+    const auto y = DecidedRounding(-sinAngle * Ellipse.SemiAxisY, MarginY);
     if (!x || !y)
-        return {ReferencePlotPosition(angle, CenterX, CenterY, SemiAxisX, SemiAxisY), false, 0};
-    const TPoint point{CenterX + static_cast<std::int32_t>(*x), CenterY + static_cast<std::int32_t>(*y)};
+        return {ReferencePlotPosition(angle, Ellipse), false, 0};
+    const TPoint point{Ellipse.CenterX + static_cast<std::int32_t>(*x), Ellipse.CenterY + static_cast<std::int32_t>(*y)};
     const auto quarter = StrictQuarter(angle);
     return {point, quarter.has_value(), quarter.value_or(0)};
 }

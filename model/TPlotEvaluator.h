@@ -6,21 +6,20 @@
 // x = cx + the nearest integer to cos(t) * sx, y = cy + the nearest integer to sin(t) * sy,
 // halves going to the even neighbour.
 
+#include "TEllipse.h"
+#include "TwoPi.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
 
-// 2pi rounded to a 64-bit significand: the constant of the reflection and of the pixel rule.
-inline constexpr long double TwoPiExtended = 6.283185307179586477L;
-
-// The rule itself, every operation in extended precision.
-TPoint ReferencePlotPosition(double angle, std::int32_t centerX, std::int32_t centerY, double sx, double sy);
+// The rule itself, every operation in extended precision: the one definition of a pixel.
+TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse);
 // The same point without the rounding to whole pixels, for the vector pictures.
-TRealPoint ExactPlotPosition(double angle, double centerX, double centerY, double sx, double sy);
+TRealPoint ExactPlotPosition(double angle, const TEllipse& ellipse);
 
 class TPlotEvaluator {
 public:
-    TPlotEvaluator(std::int32_t centerX, std::int32_t centerY, double sx, double sy);
+    explicit TPlotEvaluator(const TEllipse& ellipse);
 
     struct TResult {
         TPoint Point;
@@ -39,10 +38,7 @@ public:
     TPoint Position(double angle) const { return Evaluate(angle).Point; }
 
 private:
-    std::int32_t CenterX;
-    std::int32_t CenterY;
-    double SemiAxisX;
-    double SemiAxisY;
+    TEllipse Ellipse;
     double MarginX; // how far from a half a double product must lie to decide its rounding
     double MarginY;
 };

@@ -9,6 +9,7 @@
 // them so), the vertices between need no look at all and the pixels come as runs; otherwise
 // every vertex's angle is checked against the ends.
 
+#include "TEllipse.h"
 #include "TFigure.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/TPoint.h"
@@ -16,19 +17,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 class TVertexLocator {
 public:
-    struct TEllipse {
-        std::int32_t CenterX = 0;
-        std::int32_t CenterY = 0;
-        double SemiAxisX = 0;
-        double SemiAxisY = 0;
-    };
-
-    void Locate(const TFigure& figure, const TEllipse& vertices, const TEllipse& labels);
+    // The vertices on their ellipse, the label anchors on its label ellipse.
+    void Locate(const TFigure& figure, const TEllipse& vertices);
+    // The same for vertices drawn at other angles than the figure's, one per vertex (at least one);
+    // ascending tells whether they never decrease.
+    void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
     const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }

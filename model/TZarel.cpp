@@ -3,6 +3,7 @@
 #include "ConstructionCycle.h"
 #include "PictureLayout.h"
 #include "PictureName.h"
+#include "TPlotEvaluator.h"
 #include "VectorPicture.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
@@ -11,15 +12,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/MemoryBudget.h"
 
-#include <cmath>
 #include <string>
-
-namespace {
-
-// 2 pi correctly rounded to the 64-bit significand of x86-64 long double.
-constexpr long double TwoPi = 6.283185307179586477L;
-
-} // namespace
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
 {
@@ -86,17 +79,27 @@ void TZarel::CalcGeometry()
 {
     CX = Picture.Width() / 2;
     CY = Picture.Height() / 2;
-    RX = CX - CX / 5;
-    RY = CY - CY / 5;
+    RX = CX - CX / EllipseMarginDivisor;
+    RY = CY - CY / EllipseMarginDivisor;
 }
 
 void TZarel::Redraw()
+{
+    RedrawWith(nullptr);
+}
+
+void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
+{
+    RedrawWith(&motion);
+}
+
+void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
 {
     ClearPicture();
     DrawHeader();
     if (ShowConstructionFlag)
         DrawConstruction();
-    DrawGraph();
+    DrawGraphWith(motion);
 }
 
 void TZarel::ClearPicture()
@@ -133,16 +136,17 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
+    DrawGraphWith(nullptr);
+}
+
+void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
+{
+    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 {
-    const long double t = TwoPi - static_cast<long double>(angle);
-    // nearbyintl rounds halves to the even neighbour in the default rounding mode.
-    const long double dx = std::nearbyint(std::cos(t) * static_cast<long double>(sx));
-    const long double dy = std::nearbyint(std::sin(t) * static_cast<long double>(sy));
-    return {CX + static_cast<std::int32_t>(dx), CY + static_cast<std::int32_t>(dy)};
+    return ReferencePlotPosition(angle, {CX, CY, sx, sy});
 }
 
 void TZarel::SavePicture() const

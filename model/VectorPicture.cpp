@@ -52,12 +52,17 @@ void DrawConstruction(const TZarel& model, TVectorCanvas& canvas)
                   clBlack);
 }
 
-std::vector<TRealPoint> VertexPoints(const TZarel& model, double sx, double sy)
+TEllipse VertexEllipse(const TZarel& model)
+{
+    return {model.CenterX(), model.CenterY(), model.RadiusX(), model.RadiusY()};
+}
+
+std::vector<TRealPoint> VertexPoints(const TZarel& model, const TEllipse& ellipse)
 {
     const TFigure& figure = model.Vertices();
     std::vector<TRealPoint> points(figure.Count());
     for (std::size_t k = 0; k < figure.Count(); ++k)
-        points[k] = ExactPlotPosition(figure.Angle(k), model.CenterX(), model.CenterY(), sx, sy);
+        points[k] = ExactPlotPosition(figure.Angle(k), ellipse);
     return points;
 }
 
@@ -66,7 +71,7 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
     const TFigure& figure = model.Vertices();
     canvas.SetFont(LabelFontName, PixelHeight(LabelFontSize, model.Bitmap()));
     const double h = canvas.TextHeight();
-    const std::vector<TRealPoint> anchors = VertexPoints(model, model.RadiusX() + LabelGap, model.RadiusY() + LabelGap);
+    const std::vector<TRealPoint> anchors = VertexPoints(model, LabelEllipse(VertexEllipse(model)));
     const double centerX = model.CenterX();
     const double centerY = model.CenterY();
     for (std::size_t k = 0; k < figure.Count(); ++k) {
@@ -81,7 +86,7 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
 void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
 {
     const TFigure& figure = model.Vertices();
-    const std::vector<TRealPoint> points = VertexPoints(model, model.RadiusX(), model.RadiusY());
+    const std::vector<TRealPoint> points = VertexPoints(model, VertexEllipse(model));
     // Edges are opaque lines of one colour under the circles, so their order makes no difference
     // and the trails' round corners lie under the circles too.
     const TEdgeTrails trails = EdgeTrails(figure);

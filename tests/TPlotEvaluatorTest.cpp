@@ -9,26 +9,25 @@
 
 namespace {
 
-struct TEllipse {
+struct TNamedEllipse {
     const char* Name;
-    std::int32_t CenterX;
-    std::int32_t CenterY;
-    double SemiAxisX;
-    double SemiAxisY;
+    TEllipse Ellipse;
 };
 
 // Vertex and label ellipses of several picture sizes: centre W div 2, semi-axis c - c div 5,
 // and that plus 3 for the labels.
-const std::vector<TEllipse> PictureEllipses = {
-    {"256x257 vertices", 128, 128, 103, 103}, {"256x257 labels", 128, 128, 106, 106},
-    {"1000x700 vertices", 500, 350, 400, 280}, {"1000x700 labels", 500, 350, 403, 283},
-    {"3x3 vertices", 1, 1, 1, 1},               {"3x3 labels", 1, 1, 4, 4},
-    {"255x100 vertices", 127, 50, 102, 40},     {"255x100 labels", 127, 50, 105, 43},
-    {"0x0 vertices", 0, 0, 0, 0},               {"0x0 labels", 0, 0, 3, 3},
+const std::vector<TNamedEllipse> PictureEllipses = {
+    {"256x257 vertices", {128, 128, 103, 103}}, {"256x257 labels", {128, 128, 106, 106}},
+    {"1000x700 vertices", {500, 350, 400, 280}}, {"1000x700 labels", {500, 350, 403, 283}},
+    {"3x3 vertices", {1, 1, 1, 1}},               {"3x3 labels", {1, 1, 4, 4}},
+    {"255x100 vertices", {127, 50, 102, 40}},     {"255x100 labels", {127, 50, 105, 43}},
+    {"0x0 vertices", {0, 0, 0, 0}},               {"0x0 labels", {0, 0, 3, 3}},
 };
 
 constexpr int LargestDimension = 20;
 
+// The pixel rule once more, written out here on purpose: an independent statement that the
+// model's ReferencePlotPosition and the evaluator are checked against.
 // cos(t) and sin(t), t = 2pi - a, in extended precision: the expensive half of the rule, shared
 // by every ellipse.
 struct TExtendedTurn {
@@ -58,14 +57,14 @@ TEST(TPlotEvaluator, GivesTheExtendedPrecisionPixelForEveryFigureAngleUpToDimens
     const auto angles = AllFigureAnglesUpTo(LargestDimension);
     ASSERT_EQ(angles.size(), (std::size_t{1} << (LargestDimension + 1)) - 1);
     const auto turns = ExtendedTurns(angles);
-    for (const auto& ellipse : PictureEllipses) {
-        const TPlotEvaluator evaluator(ellipse.CenterX, ellipse.CenterY, ellipse.SemiAxisX, ellipse.SemiAxisY);
+    for (const auto& [name, ellipse] : PictureEllipses) {
+        const TPlotEvaluator evaluator(ellipse);
         std::size_t mismatches = 0;
         for (std::size_t k = 0; k < angles.size(); ++k) {
             if (evaluator.Position(angles[k]) != ExtendedPixel(turns[k], ellipse) && mismatches++ < 5)
-                ADD_FAILURE() << ellipse.Name << ": angle " << angles[k];
+                ADD_FAILURE() << name << ": angle " << angles[k];
         }
-        EXPECT_EQ(mismatches, 0u) << ellipse.Name;
+        EXPECT_EQ(mismatches, 0u) << name;
     }
 }
 
@@ -73,12 +72,10 @@ TEST(TPlotEvaluator, ReferenceFollowsTheExtendedPrecisionRule)
 {
     const auto angles = AllFigureAnglesUpTo(12);
     const auto turns = ExtendedTurns(angles);
-    for (const auto& ellipse : PictureEllipses)
+    for (const auto& [name, ellipse] : PictureEllipses)
         for (std::size_t k = 0; k < angles.size(); ++k)
-            ASSERT_EQ(ReferencePlotPosition(angles[k], ellipse.CenterX, ellipse.CenterY, ellipse.SemiAxisX,
-                                            ellipse.SemiAxisY),
-                      ExtendedPixel(turns[k], ellipse))
-                << ellipse.Name << ": angle " << angles[k];
+            ASSERT_EQ(ReferencePlotPosition(angles[k], ellipse), ExtendedPixel(turns[k], ellipse))
+                << name << ": angle " << angles[k];
 }
 
 TEST(TPlotEvaluator, ReferenceGivesTheWorkedPositions)
@@ -90,9 +87,9 @@ TEST(TPlotEvaluator, ReferenceGivesTheWorkedPositions)
     const std::vector<TPoint> expected3 = {{223, 89}, {167, 33}, {89, 33}, {33, 89},
                                            {33, 167}, {89, 223}, {167, 223}, {223, 167}};
     for (std::size_t k = 0; k < n2.size(); ++k)
-        EXPECT_EQ(ReferencePlotPosition(n2[k], 128, 128, 103, 103), expected2[k]) << k;
+        EXPECT_EQ(ReferencePlotPosition(n2[k], {128, 128, 103, 103}), expected2[k]) << k;
     for (std::size_t k = 0; k < n3.size(); ++k)
-        EXPECT_EQ(ReferencePlotPosition(n3[k], 128, 128, 103, 103), expected3[k]) << k;
+        EXPECT_EQ(ReferencePlotPosition(n3[k], {128, 128, 103, 103}), expected3[k]) << k;
 }
 
 // Angles next to those whose product with the semi-axis is exactly a half: double precision
@@ -119,9 +116,9 @@ TEST(TPlotEvaluator, FallsBackToExtendedPrecisionWhereDoubleRoundsTheOtherWay)
 {
     std::size_t doubleWouldDiffer = 0;
     for (int semiAxis : {2, 3, 4, 7, 103, 400}) {
-        const TPlotEvaluator evaluator(0, 0, semiAxis, semiAxis);
+        const TPlotEvaluator evaluator({0, 0, static_cast<double>(semiAxis), static_cast<double>(semiAxis)});
         for (double angle : AnglesNearHalves(semiAxis)) {
-            const auto expected = ReferencePlotPosition(angle, 0, 0, semiAxis, semiAxis);
+            const auto expected = ReferencePlotPosition(angle, {0, 0, static_cast<double>(semiAxis), static_cast<double>(semiAxis)});
             const auto plainX = static_cast<std::int32_t>(std::nearbyint(std::cos(angle) * semiAxis));
             const auto plainY = static_cast<std::int32_t>(std::nearbyint(-std::sin(angle) * semiAxis));
             doubleWouldDiffer += plainX != expected.X || plainY != expected.Y;
@@ -138,7 +135,7 @@ TEST(TPlotEvaluator, FallsBackToExtendedPrecisionWhereDoubleRoundsTheOtherWay)
 
 TEST(TPlotEvaluator, DoesNotCertifyAnglesOnAQuarterTurn)
 {
-    const TPlotEvaluator evaluator(128, 128, 103, 103);
+    const TPlotEvaluator evaluator({128, 128, 103, 103});
     struct TCase {
         double Angle;
         bool Certified;

@@ -1,4 +1,5 @@
-// The pictures the model draws, pixel for pixel where the construction fixes them.
+// The pictures the model draws, pixel for pixel where the construction fixes them. The fonts,
+// sizes and positions are written out here as the expected picture, apart from the model's own.
 
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"

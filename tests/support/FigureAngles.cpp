@@ -1,6 +1,6 @@
 #include "FigureAngles.h"
 
-#include "model/TPlotEvaluator.h"
+#include "model/TwoPi.h"
 
 #include <cstddef>
 

@@ -1,7 +1,10 @@
 #pragma once
 // The picture drawn the plain way, loop by loop as the drawing rules state it: every position
 // worked out where it is used, every edge entry a line, every vertex a circle and a label. The
-// model's own drawing must give the same pixels.
+// model's own drawing must give the same pixels. It keeps its own copy of the picture's sizes,
+// fonts and label rule on purpose, so that a change to the model's is seen as a difference; only
+// the pixel of an angle comes from the model (TZarel::PlotPosition), whose rule the plot
+// evaluator's tests check on their own.
 
 class TBitmap;
 class TZarel;

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Errors.h"
 
+#include "ZarelVersion.h"
+
 #include <csignal>
 #include <iostream>
 #include <new>
@@ -25,6 +27,13 @@ int main(int argc, char** argv)
     if (options.Help) {
         if (!(std::cout << RenderUsage).flush()) {
             std::cerr << "zarel-render: cannot write the usage.\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (options.Version) {
+        if (!(std::cout << "zarel-render " << ZarelVersion << "\n").flush()) {
+            std::cerr << "zarel-render: cannot write the version.\n";
             return 1;
         }
         return 0;
