@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -49,9 +50,8 @@ public:
     // Whether the edge lists at version `edgesVersion` became today's by one Connect alone: every
     // vertex i of the first half gained the entry Count() - 1 - i.
     bool OnlyConnectedSince(std::uint64_t edgesVersion) const;
+    // Vertex k as one record; k must be an index of the list.
     TVertex Vertex(std::size_t k) const;
-    // Raises EListError when k is not an index of the list.
-    TVertex VertexAt(std::size_t k) const;
 
     void Scale();    // halves every angle
     void Reflect();  // appends the mirror image: vertex C+i mirrors vertex C-1-i
@@ -65,5 +65,5 @@ public:
 
 private:
     struct TStore;
-    TStore* Store;
+    std::unique_ptr<TStore> Store;
 };

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -44,15 +46,28 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
 
 } // namespace
 
-void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
+void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+                         const TMotion* motion)
 {
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    Locate(figure, vertices);
-    DrawEdges(bitmap, figure, vertices);
+    if (motion) {
+        // Points at other angles than the figure's: nothing of them is kept, and what is kept
+        // no longer matches the point numbers.
+        assert(motion->Angles.size() == figure.Count());
+        Located.Valid = Layered.Valid = false;
+        const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+        Locator.Locate(motion->Angles, ascending, vertices);
+    } else {
+        Locate(figure, vertices);
+    }
+    if (motion && !motion->SettledEntries.empty())
+        DrawGrowingEdges(canvas, figure, *motion);
+    else
+        DrawEdges(bitmap, figure, vertices, motion == nullptr);
     DrawCircles(canvas);
     if (showLabels)
         DrawLabels(canvas, figure, vertices);
@@ -76,7 +91,7 @@ void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
     Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
 }
 
-void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices)
+void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
                       vertices, bitmap.Width(),         bitmap.Height()};
@@ -127,7 +142,8 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
         EdgeLayer.PaintOnto(bitmap, color);
         throw EListError();
     }
-    Layered = now;
+    if (keep)
+        Layered = now;
     EdgeLayer.PaintOnto(bitmap, color);
 }
 
@@ -244,6 +260,29 @@ void TGraphPainter::AddPartners(const TFigure& figure)
             previous = pair;
         }
     });
+}
+
+// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
+// that end the motion's part of the way there.
+void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    for (std::size_t i = 0; i < figure.Count(); ++i) {
+        const TPoint from = points[pointOf[i]];
+        const std::span<const std::int32_t> entries = figure.Edges(i);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
+                throw EListError();
+            TPoint to = points[pointOf[entries[e]]];
+            if (e >= motion.SettledEntries[i]) {
+                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
+                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+            }
+            canvas.Line(from.X, from.Y, to.X, to.Y);
+        }
+    }
 }
 
 // Drawn becomes the last vertex at each point with that point, in vertex order.

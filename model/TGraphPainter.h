@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,20 @@ struct TGlyphSet;
 
 class TGraphPainter {
 public:
+    // The figure on its way from one step's picture to the next: the vertices, their edges and
+    // labels drawn at other angles, and new edge entries drawn only part of the way.
+    struct TMotion {
+        std::span<const double> Angles;              // one per vertex
+        std::span<const std::uint32_t> SettledEntries; // per vertex, the entries drawn in full; empty: all
+        double Growth = 1;                           // the part of the way the other entries are drawn
+    };
+
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
-    // the circles and, with showLabels, the labels in the label font, on the bitmap's canvas. An
-    // edge entry outside the vertex list raises EListError after the lines before it are drawn.
-    void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels);
+    // the circles and, with showLabels, the labels in the label font, on the bitmap's canvas;
+    // with a motion, as it says. An edge entry outside the vertex list raises EListError after
+    // the lines before it are drawn.
+    void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+              const TMotion* motion = nullptr);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
@@ -54,7 +65,8 @@ private:
     };
 
     void Locate(const TFigure& figure, const TEllipse& vertices);
-    void DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices);
+    // With keep, the edge layer is kept for the drawings after it.
+    void DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep);
     // Marks the lines of the entries of vertices [first, last) in the edge layer, up to the first
     // entry that names no vertex; false when there is one. Parts may run at once.
     bool ReadPairs(const TFigure& figure, std::size_t first, std::size_t last);
@@ -63,6 +75,7 @@ private:
     void AddPartners(const TFigure& figure);
     // Marks the line from vertex point `from` to `to` unless the pair table has it already.
     void AddPair(std::uint32_t from, std::uint32_t to);
+    void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
     void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices);

@@ -4,6 +4,7 @@
 #include "PictureLayout.h"
 #include "PictureName.h"
 #include "TPlotEvaluator.h"
+#include "VectorPicture.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
@@ -84,11 +85,21 @@ void TZarel::CalcGeometry()
 
 void TZarel::Redraw()
 {
+    RedrawWith(nullptr);
+}
+
+void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
+{
+    RedrawWith(&motion);
+}
+
+void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
+{
     ClearPicture();
     DrawHeader();
     if (ShowConstructionFlag)
         DrawConstruction();
-    DrawGraph();
+    DrawGraphWith(motion);
 }
 
 void TZarel::ClearPicture()
@@ -105,6 +116,7 @@ void TZarel::DrawHeader()
     // The text colour is left as the last drawing stage set it.
     canvas.Font.Size = HeaderFontSize;
     canvas.Font.Name = HeaderFontName;
+    HeaderTextColor = canvas.Font.Color;
     canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
@@ -124,7 +136,12 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    Painter.Draw(Picture, Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
+    DrawGraphWith(nullptr);
+}
+
+void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
+{
+    Painter.Draw(Picture, Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
@@ -149,6 +166,8 @@ void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
     switch (format) {
     case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
     case TPictureFormat::Png: EncodePng(Picture, out); return;
+    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorCanvas::TKind::Svg, out); return;
+    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorCanvas::TKind::Pdf, out); return;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "TFigure.h"
 #include "TGraphPainter.h"
 #include "platform/graphics/PictureFormat.h"
+#include "platform/graphics/TColor.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     void DrawHeader();
     void DrawConstruction();
     void DrawGraph();
+    // Redraw with the figure in motion between two steps' pictures: the same layers and rules,
+    // the graph layer drawn as the motion says.
+    void RedrawMoving(const TGraphPainter::TMotion& motion);
     // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
     TPoint PlotPosition(double angle, double sx, double sy) const;
 
@@ -64,6 +68,9 @@ public:
     double RadiusX() const { return RX; }
     double RadiusY() const { return RY; }
     TBitmap& Bitmap() const { return Picture; }
+    // The colour the last header was written in: the surface's initial text colour in the first
+    // picture, black from then on.
+    TColor HeaderColor() const { return HeaderTextColor; }
 
 private:
     bool ShowConstructionFlag = true;
@@ -76,7 +83,11 @@ private:
     double RX = 0;
     double RY = 0;
     std::string Step{::StepName(TStep::Complete)};
+    TColor HeaderTextColor = clBlack;
     TGraphPainter Painter;
+
+    void RedrawWith(const TGraphPainter::TMotion* motion);
+    void DrawGraphWith(const TGraphPainter::TMotion* motion);
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.
