@@ -1,5 +1,6 @@
 #include "TWorkers.h"
 
+#include "CpuQuota.h"
 #include "MemoryBudget.h"
 
 #include <tbb/blocked_range.h>
@@ -80,6 +81,8 @@ int TWorkers::AvailableProcessors()
     cpu_set_t set;
     CPU_ZERO(&set);
     int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+    if (const auto allowed = CpuQuota::AllowedCpus())
+        count = std::min(count, *allowed);
     return std::max(1, count);
 }
 
