@@ -47,19 +47,14 @@ TFigure::TFigure(std::size_t listCap)
 {
     assert(listCap >= 1);
     try {
-        Store = new TStore;
+        Store = std::make_unique<TStore>();
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    try {
-        Store->ListCap = listCap;
-        Store->Angles.Reserve(1);
-        Store->Labels.Reserve(1);
-        Store->Offsets.Reserve(2);
-    } catch (...) {
-        delete Store;
-        throw;
-    }
+    Store->ListCap = listCap;
+    Store->Angles.Reserve(1);
+    Store->Labels.Reserve(1);
+    Store->Offsets.Reserve(2);
     Store->Angles[0] = StartAngle;
     Store->Labels[0] = 0;
     Store->Offsets[0] = 0;
@@ -67,10 +62,8 @@ TFigure::TFigure(std::size_t listCap)
     Store->Count = 1;
 }
 
-TFigure::~TFigure()
-{
-    delete Store;
-}
+// Here, where TStore is complete.
+TFigure::~TFigure() = default;
 
 std::size_t TFigure::Count() const
 {
@@ -141,13 +134,6 @@ std::size_t TFigure::EdgeEntryCount() const
 TVertex TFigure::Vertex(std::size_t k) const
 {
     return {Angle(k), Label(k), Edges(k)};
-}
-
-TVertex TFigure::VertexAt(std::size_t k) const
-{
-    if (k >= Store->Count)
-        throw EListError();
-    return Vertex(k);
 }
 
 void TFigure::Scale()

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -40,9 +41,8 @@ public:
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;
+    // Vertex k as one record; k must be an index of the list.
     TVertex Vertex(std::size_t k) const;
-    // Raises EListError when k is not an index of the list.
-    TVertex VertexAt(std::size_t k) const;
 
     void Scale();    // halves every angle
     void Reflect();  // appends the mirror image: vertex C+i mirrors vertex C-1-i
@@ -56,5 +56,5 @@ public:
 
 private:
     struct TStore;
-    TStore* Store;
+    std::unique_ptr<TStore> Store;
 };

@@ -6,6 +6,7 @@
 #include "platform/graphics/TCanvas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <numeric>
@@ -31,14 +32,24 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
 
 } // namespace
 
-void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels)
+void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+                         const TMotion* motion)
 {
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    Locator.Locate(figure, vertices);
-    DrawEdges(canvas, figure);
+    if (motion) {
+        assert(motion->Angles.size() == figure.Count());
+        const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+        Locator.Locate(motion->Angles, ascending, vertices);
+    } else {
+        Locator.Locate(figure, vertices);
+    }
+    if (motion && !motion->SettledEntries.empty())
+        DrawGrowingEdges(canvas, figure, *motion);
+    else
+        DrawEdges(canvas, figure);
     DrawCircles(canvas);
     if (showLabels)
         DrawLabels(canvas, figure, vertices);
@@ -143,6 +154,29 @@ void TGraphPainter::DrawEdgesByRun(TCanvas& canvas, const TFigure& figure)
     });
     if (missingVertex)
         throw EListError();
+}
+
+// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
+// that end the motion's part of the way there.
+void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    for (std::size_t i = 0; i < figure.Count(); ++i) {
+        const TPoint from = points[pointOf[i]];
+        const std::span<const std::int32_t> entries = figure.Edges(i);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
+                throw EListError();
+            TPoint to = points[pointOf[entries[e]]];
+            if (e >= motion.SettledEntries[i]) {
+                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
+                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+            }
+            canvas.Line(from.X, from.Y, to.X, to.Y);
+        }
+    }
 }
 
 // Drawn becomes the last vertex at each point with that point, in vertex order.

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,10 +27,19 @@ class TCanvas;
 
 class TGraphPainter {
 public:
+    // The figure on its way from one step's picture to the next: the vertices, their edges and
+    // labels drawn at other angles, and new edge entries drawn only part of the way.
+    struct TMotion {
+        std::span<const double> Angles;              // one per vertex
+        std::span<const std::uint32_t> SettledEntries; // per vertex, the entries drawn in full; empty: all
+        double Growth = 1;                           // the part of the way the other entries are drawn
+    };
+
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
-    // the circles and, with showLabels, the labels in the label font. An edge entry outside the
-    // vertex list raises EListError after the lines before it are drawn.
-    void Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels);
+    // the circles and, with showLabels, the labels in the label font; with a motion, as it says.
+    // An edge entry outside the vertex list raises EListError after the lines before it are drawn.
+    void Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+              const TMotion* motion = nullptr);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
@@ -39,6 +49,7 @@ public:
 private:
     void DrawEdges(TCanvas& canvas, const TFigure& figure);
     void DrawEdgesByRun(TCanvas& canvas, const TFigure& figure);
+    void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
     void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth, int oneWidth);

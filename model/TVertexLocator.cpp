@@ -107,7 +107,12 @@ void TVertexLocator::LocateAny(const double* angles, std::size_t lo, std::size_t
 
 void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
 {
-    Count = figure.Count();
+    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices);
+}
+
+void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices)
+{
+    Count = angleList.size();
     Reserve(Count);
     VertexPointList.clear();
     LabelPointList.clear();
@@ -121,11 +126,11 @@ void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
     VertexEvaluator = &vertexEvaluator;
     LabelEvaluator = &labelEvaluator;
 
-    const double* angles = figure.Angles();
+    const double* angles = angleList.data();
     const std::size_t last = Count - 1;
     const TSample first = Sample(angles[0]);
     const TSample final = Sample(angles[last]);
-    InRuns = figure.AnglesAscending();
+    InRuns = ascending;
     if (InRuns) {
         Runs.push_back({0, Note(0, first)});
         LocateAscending(angles, 0, last, first, final);
@@ -164,7 +169,8 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
     PointNumbers.reset();
     PointNumbersRoom = 0;
     try {
-        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // and the slot past the last vertex
+        // And the slot past the last vertex.
+        PointNumbers = std::make_unique_for_overwrite<std::uint32_t[]>(vertexCount + 1);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TVertexLocator {
 public:
     // The vertices on their ellipse, the label anchors on its label ellipse.
     void Locate(const TFigure& figure, const TEllipse& vertices);
+    // The same for vertices drawn at other angles than the figure's, one per vertex (at least one);
+    // ascending tells whether they never decrease.
+    void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
     const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }

@@ -84,11 +84,21 @@ void TZarel::CalcGeometry()
 
 void TZarel::Redraw()
 {
+    RedrawWith(nullptr);
+}
+
+void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
+{
+    RedrawWith(&motion);
+}
+
+void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
+{
     ClearPicture();
     DrawHeader();
     if (ShowConstructionFlag)
         DrawConstruction();
-    DrawGraph();
+    DrawGraphWith(motion);
 }
 
 void TZarel::ClearPicture()
@@ -124,7 +134,12 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag);
+    DrawGraphWith(nullptr);
+}
+
+void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
+{
+    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const

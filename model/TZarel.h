@@ -40,6 +40,9 @@ public:
     void DrawHeader();
     void DrawConstruction();
     void DrawGraph();
+    // Redraw with the figure in motion between two steps' pictures: the same layers and rules,
+    // the graph layer drawn as the motion says.
+    void RedrawMoving(const TGraphPainter::TMotion& motion);
     // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
     TPoint PlotPosition(double angle, double sx, double sy) const;
 
@@ -77,6 +80,9 @@ private:
     double RY = 0;
     std::string Step{::StepName(TStep::Complete)};
     TGraphPainter Painter;
+
+    void RedrawWith(const TGraphPainter::TMotion* motion);
+    void DrawGraphWith(const TGraphPainter::TMotion* motion);
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.

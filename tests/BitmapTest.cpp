@@ -1,5 +1,8 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/MemoryBudget.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +128,32 @@ TEST(BitmapTest, CopyHasThePixelsButNotTheSubscribers)
     EXPECT_EQ(copy.Canvas().Font.PixelsPerInch, 120);
     EXPECT_EQ(copy.Canvas().Font.Color, RGBColor(0, 0, 255));
     EXPECT_NE(&copy.Canvas(), &bitmap.Canvas());
+}
+
+// The pixels would fit under the address-space limit, but not with the budget's safety margin:
+// the bitmap refuses them before the kernel would have to, as it would under a cgroup limit.
+TEST(BitmapTest, SizeBeyondTheMemoryBudgetRaisesOutOfResourcesAndKeepsTheBitmap)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+    constexpr int Side = 4096;
+    constexpr int StartHeight = 10;
+    constexpr std::uint64_t Bytes = std::uint64_t{Side} * Side * sizeof(TColor);
+    enum { Refused = 0, NothingRaised = 10, WrongState = 12, SetupFailed = 13 };
+    const int outcome = RunInChild([] {
+        TBitmap bitmap;
+        bitmap.SetWidth(Side);
+        bitmap.SetHeight(StartHeight);
+        if (!LimitAddressSpace(Bytes + MemoryBudget::SafetyMargin(Bytes) / 2))
+            return static_cast<int>(SetupFailed);
+        try {
+            bitmap.SetHeight(Side);
+            return static_cast<int>(NothingRaised);
+        } catch (const EOutOfResources& e) {
+            const bool kept = std::string(e.what()) == "Out of system resources" && bitmap.Width() == Side
+                && bitmap.Height() == StartHeight && bitmap.Pixel(Side - 1, StartHeight - 1) == clWhite;
+            return static_cast<int>(kept ? Refused : WrongState);
+        }
+    });
+    EXPECT_EQ(outcome, Refused);
 }

@@ -1,7 +1,9 @@
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/MemoryBudget.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 #include "support/BmpDecoder.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,9 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr std::uint32_t HeadersSize = 54;
 
 // A colour that differs in each channel for every pixel of a small picture.
 TColor TestColor(int x, int y)
@@ -42,23 +41,6 @@ TBitmap MakeBitmap(int width, int height)
     return bitmap;
 }
 
-void ExpectFixedFields(const TBmpHeaders& h)
-{
-    EXPECT_EQ(h.Signature0, 'B');
-    EXPECT_EQ(h.Signature1, 'M');
-    EXPECT_EQ(h.Reserved1, 0);
-    EXPECT_EQ(h.Reserved2, 0);
-    EXPECT_EQ(h.PixelOffset, HeadersSize);
-    EXPECT_EQ(h.InfoHeaderSize, 40u);
-    EXPECT_EQ(h.Planes, 1);
-    EXPECT_EQ(h.BitsPerPixel, 24);
-    EXPECT_EQ(h.Compression, 0u);
-    EXPECT_EQ(h.XResolution, 0);
-    EXPECT_EQ(h.YResolution, 0);
-    EXPECT_EQ(h.ColoursUsed, 0u);
-    EXPECT_EQ(h.ImportantColours, 0u);
-}
-
 struct TSizeCase {
     int Width;
     int Height;
@@ -77,14 +59,8 @@ TEST_P(BmpEncoderSizeTest, HeadersDescribeTheWholeFile)
     const TSizeCase& c = GetParam();
     TBitmap bitmap = MakeBitmap(c.Width, c.Height);
     const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
-    const TBmpHeaders h = DecodeBmpHeaders(file);
-
-    ExpectFixedFields(h);
-    EXPECT_EQ(h.Width, c.Width);
-    EXPECT_EQ(h.Height, c.Height);
-    EXPECT_EQ(h.ImageSize, c.RowSize * static_cast<std::uint32_t>(c.Height));
-    EXPECT_EQ(h.FileSize, HeadersSize + c.RowSize * static_cast<std::uint32_t>(c.Height));
-    EXPECT_EQ(h.FileSize, file.size());
+    ExpectBmpHeaders(file, c.Width, c.Height);
+    EXPECT_EQ(DecodeBmpHeaders(file).ImageSize, c.RowSize * static_cast<std::uint32_t>(c.Height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BmpEncoderSizeTest, testing::Values(
@@ -111,8 +87,8 @@ TEST(BmpEncoderTest, FiveByTwoPictureHasTheWorkedExampleLayout)
     // A white picture: 15 bytes of 0xFF and one fill byte per row.
     for (std::size_t row = 0; row < 2; ++row) {
         for (std::size_t i = 0; i < 15; ++i)
-            EXPECT_EQ(file[54 + row * 16 + i], 0xFF) << "row " << row << " byte " << i;
-        EXPECT_EQ(file[54 + row * 16 + 15], 0) << "row " << row;
+            EXPECT_EQ(file[BmpHeadersSize + row * 16 + i], 0xFF) << "row " << row << " byte " << i;
+        EXPECT_EQ(file[BmpHeadersSize + row * 16 + 15], 0) << "row " << row;
     }
 }
 
@@ -122,17 +98,17 @@ TEST(BmpEncoderTest, EveryPixelRoundTripsWithTheBottomRowFirst)
     FillTestPattern(bitmap);
     const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
     const TBmpHeaders h = DecodeBmpHeaders(file);
-    ASSERT_EQ(file.size(), 54u + 16u * 3u);
+    ASSERT_EQ(file.size(), BmpFileSize(5, 3));
 
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(DecodeBmpPixel(file, h, 16, x, y), TestColor(x, y)) << "x " << x << " y " << y;
+            EXPECT_EQ(DecodeBmpPixel(file, h, x, y), TestColor(x, y)) << "x " << x << " y " << y;
 
     // The first stored pixel is the bottom-left one, its bytes in the order blue, green, red.
     const TColor bottomLeft = TestColor(0, 2);
-    EXPECT_EQ(file[54], BlueOf(bottomLeft));
-    EXPECT_EQ(file[55], GreenOf(bottomLeft));
-    EXPECT_EQ(file[56], RedOf(bottomLeft));
+    EXPECT_EQ(file[BmpHeadersSize], BlueOf(bottomLeft));
+    EXPECT_EQ(file[BmpHeadersSize + 1], GreenOf(bottomLeft));
+    EXPECT_EQ(file[BmpHeadersSize + 2], RedOf(bottomLeft));
 }
 
 TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
@@ -141,10 +117,10 @@ TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
         TBitmap bitmap = MakeBitmap(width, 3); // white, so no pixel byte is 0
         const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
         const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
-        const std::size_t rowSize = (pixelBytes + 3) / 4 * 4;
-        ASSERT_EQ(file.size(), 54 + rowSize * 3) << "width " << width;
+        const std::size_t rowSize = BmpRowSize(static_cast<std::size_t>(width));
+        ASSERT_EQ(file.size(), BmpHeadersSize + rowSize * 3) << "width " << width;
         for (std::size_t row = 0; row < 3; ++row) {
-            const std::size_t start = 54 + row * rowSize;
+            const std::size_t start = BmpHeadersSize + row * rowSize;
             for (std::size_t i = 0; i < rowSize; ++i)
                 EXPECT_EQ(file[start + i], i < pixelBytes ? 0xFF : 0)
                     << "width " << width << " row " << row << " byte " << i;
@@ -165,37 +141,28 @@ TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
 
 enum TChildResult { StreamErrorRaised = 10, NothingRaised = 11, OtherRaised = 12, SetupFailed = 13 };
 
+// Under the limit the encoded file's memory either cannot be mapped at all, or could be but
+// leaves less than the budget's safety margin, where a cgroup would have the process killed.
 TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     constexpr int Side = 2048; // 16 MiB of pixels, 12 MiB encoded
-    constexpr std::uint64_t Headroom = std::uint64_t{4} << 20;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int result = SetupFailed;
-        try {
+    constexpr std::uint64_t Encoded = std::uint64_t{Side} * Side * 3;
+    for (const std::uint64_t headroom : {std::uint64_t{4} << 20, Encoded + MemoryBudget::SafetyMargin(Encoded) / 2}) {
+        const int outcome = RunInChild([headroom] {
             TBitmap bitmap = MakeBitmap(Side, Side);
-            if (LimitAddressSpace(Headroom)) {
-                try {
-                    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
-                    result = NothingRaised;
-                } catch (const EStreamError& e) {
-                    result = std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised;
-                } catch (...) {
-                    result = OtherRaised;
-                }
+            if (!LimitAddressSpace(headroom))
+                return static_cast<int>(SetupFailed);
+            try {
+                const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+                return static_cast<int>(NothingRaised);
+            } catch (const EStreamError& e) {
+                return static_cast<int>(std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised);
             }
-        } catch (...) {
-        }
-        _exit(result);
+        });
+        EXPECT_EQ(outcome, StreamErrorRaised) << "headroom " << headroom;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), StreamErrorRaised);
 }
 
 } // namespace

@@ -339,23 +339,15 @@ TEST(FigureTest, ReflectCopiesLongLabels)
 
 // ---- Reading by index ----
 
-TEST(FigureTest, VertexAtReadsInsideTheListAndRefusesBeyondIt)
+TEST(FigureTest, VertexGathersTheAngleLabelAndEdgesOfOneVertex)
 {
     TFigure figure;
     RunCycles(figure, 3);
-    TVertex vertex = figure.VertexAt(3);
+    TVertex vertex = figure.Vertex(3);
     EXPECT_EQ(vertex.Angle, figure.Angle(3));
     EXPECT_EQ(vertex.Label, "010");
     EXPECT_EQ(TEdgeList(vertex.Edges.begin(), vertex.Edges.end()), (TEdgeList{2, 4}));
-    EXPECT_EQ(figure.VertexAt(7).Label, "100");
-    for (std::size_t k : {std::size_t{8}, std::size_t{9}, std::size_t{1} << 40}) {
-        try {
-            figure.VertexAt(k);
-            ADD_FAILURE() << "VertexAt(" << k << ") did not fail";
-        } catch (const EListError& error) {
-            EXPECT_STREQ(error.what(), "List index out of bounds");
-        }
-    }
+    EXPECT_EQ(figure.Vertex(7).Label, "100");
 }
 
 // ---- The list cap ----

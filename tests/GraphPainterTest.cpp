@@ -1,6 +1,7 @@
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/PictureComparison.h"
 #include "support/ReferenceDrawing.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +32,6 @@ std::string Describe(const TSize& size, const TFlags& flags)
     return text.str();
 }
 
-// The first pixel where the two pictures differ, or an empty text.
-std::string FirstDifference(const TBitmap& actual, const TBitmap& expected)
-{
-    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
-        return "sizes differ";
-    for (int y = 0; y < actual.Height(); ++y)
-        for (int x = 0; x < actual.Width(); ++x)
-            if (actual.Pixel(x, y) != expected.Pixel(x, y)) {
-                std::ostringstream text;
-                text << "pixel (" << x << ", " << y << ") is " << std::hex << actual.Pixel(x, y) << ", expected "
-                     << expected.Pixel(x, y);
-                return text.str();
-            }
-    return {};
-}
-
 // A model and a reference picture beside it: after every operation of the model that redraws,
 // the reference is redrawn the plain way and the two pictures must match.
 struct TPairedDrawing {
@@ -73,11 +58,11 @@ struct TPairedDrawing {
     ::testing::AssertionResult Matches(const std::string& after)
     {
         ReferenceRedraw(Reference, *Model);
-        const std::string difference = FirstDifference(Picture, Reference);
-        if (difference.empty())
-            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult same = SamePicture(Reference, Picture);
+        if (same)
+            return same;
         return ::testing::AssertionFailure() << "after " << after << " (n=" << Model->N() << ", "
-                                             << Model->Vertices().Count() << " vertices): " << difference;
+                                             << Model->Vertices().Count() << " vertices): " << same.message();
     }
 
     // Sets the flags as the window does: the switch, then a redraw at the same size.

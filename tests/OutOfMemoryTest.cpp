@@ -8,12 +8,12 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/FileReader.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -28,12 +28,6 @@ constexpr std::uint64_t MiB = 1024 * 1024;
 // cycles, far too little for dimension 22.
 constexpr std::uint64_t HeadroomUnderLimit = 64 * MiB;
 constexpr int UnreachableDimension = 22;
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the child reports through its exit status.
 enum TChildResult { ChildOk = 0, NoFailure = 2, FigureChanged = 3, OtherError = 4 };
@@ -119,9 +113,9 @@ TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(ReadAll(logs.Path() / "err"), "Out of memory.\n");
+    EXPECT_EQ(ReadFileText(logs.Path() / "err"), "Out of memory.\n");
     // Every picture before the failing step is written and listed, in order.
-    std::istringstream out(ReadAll(logs.Path() / "out"));
+    std::istringstream out(ReadFileText(logs.Path() / "out"));
     std::vector<std::string> listed;
     for (std::string line; std::getline(out, line);)
         listed.push_back(line);
@@ -133,6 +127,30 @@ TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
         EXPECT_TRUE(std::filesystem::exists(dir.Path() / listed[i])) << listed[i];
     }
     EXPECT_EQ(dir.FileNames().size(), listed.size());
+}
+
+// A picture too large for the limit ends the run with the bitmap's message, and one whose pixels
+// fit but whose encoded file does not with the encoder's; no file is written either way.
+TEST(OutOfMemory, RendererRefusesAPictureThatDoesNotFit)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    constexpr std::uint64_t Limit = 900 * MiB;
+    const std::pair<const char*, const char*> cases[] = {
+        {"20000x20000", "Out of system resources.\n"},             // 1.6 GB of pixels
+        {"12000x12000", "Out of memory while expanding memory stream.\n"}, // 576 MB of pixels, 432 MB encoded
+    };
+    for (const auto& [size, message] : cases) {
+        TTempDir dir;
+        const std::string command = "cd '" + dir.Path().string() + "' && prlimit --as=" + std::to_string(Limit) + " '"
+            ZAREL_RENDER_PATH "' --size " + size + " >out 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << size;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << size;
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), message);
+        EXPECT_EQ(ReadFileText(dir.Path() / "out"), "");
+        EXPECT_EQ(dir.FileNames(), (std::vector<std::string> {"err", "out"})) << size;
+    }
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "platform/graphics/TBitmap.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,32 +76,11 @@ TSaveOutcome SaveAndClassify(const TBitmap& bitmap, const std::string& fileName)
 
 class PictureFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zarel-picture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-        Target = Folder + "/Zarel03R.bmp";
-    }
+    std::vector<std::string> FolderEntries() const { return Dir.FileNames(); }
 
-    void TearDown() override
-    {
-        chmod(Folder.c_str(), 0700);
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-
-    std::vector<std::string> FolderEntries() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(Folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string Folder;
-    std::string Target;
+    TTempDir Dir;
+    std::string Folder = Dir.Path().string();
+    std::string Target = Folder + "/Zarel03R.bmp";
 };
 
 TEST_F(PictureFileTest, WrittenFileRoundTripsHeadersAndPixels)
@@ -111,28 +90,12 @@ TEST_F(PictureFileTest, WrittenFileRoundTripsHeadersAndPixels)
 
     const std::vector<std::uint8_t> file = ReadWholeFile(Target);
     ASSERT_EQ(file.size(), 86u);
+    ExpectBmpHeaders(file, 5, 2);
     const TBmpHeaders h = DecodeBmpHeaders(file);
-    EXPECT_EQ(h.Signature0, 'B');
-    EXPECT_EQ(h.Signature1, 'M');
-    EXPECT_EQ(h.FileSize, 86u);
-    EXPECT_EQ(h.Reserved1, 0);
-    EXPECT_EQ(h.Reserved2, 0);
-    EXPECT_EQ(h.PixelOffset, 54u);
-    EXPECT_EQ(h.InfoHeaderSize, 40u);
-    EXPECT_EQ(h.Width, 5);
-    EXPECT_EQ(h.Height, 2);
-    EXPECT_EQ(h.Planes, 1);
-    EXPECT_EQ(h.BitsPerPixel, 24);
-    EXPECT_EQ(h.Compression, 0u);
-    EXPECT_EQ(h.ImageSize, 32u);
-    EXPECT_EQ(h.XResolution, 0);
-    EXPECT_EQ(h.YResolution, 0);
-    EXPECT_EQ(h.ColoursUsed, 0u);
-    EXPECT_EQ(h.ImportantColours, 0u);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(DecodeBmpPixel(file, h, 16, x, y), TestColor(x, y)) << "x " << x << " y " << y;
-        EXPECT_EQ(file[54 + static_cast<std::size_t>(y) * 16 + 15], 0) << "fill byte of stored row " << y;
+            EXPECT_EQ(DecodeBmpPixel(file, h, x, y), TestColor(x, y)) << "x " << x << " y " << y;
+        EXPECT_EQ(file[BmpHeadersSize + static_cast<std::size_t>(y) * 16 + 15], 0) << "fill byte of stored row " << y;
     }
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
 }
@@ -145,14 +108,10 @@ TEST_F(PictureFileTest, PicturesWithoutPixelsGiveHeadersOnly)
     };
     for (const TCase c : {TCase{0, 7}, TCase{7, 0}, TCase{0, 0}}) {
         SaveBitmapToFile(MakePicture(c.Width, c.Height), Target);
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
         const std::vector<std::uint8_t> file = ReadWholeFile(Target);
-        ASSERT_EQ(file.size(), 54u) << c.Width << "x" << c.Height;
-        const TBmpHeaders h = DecodeBmpHeaders(file);
-        EXPECT_EQ(h.FileSize, 54u);
-        EXPECT_EQ(h.PixelOffset, 54u);
-        EXPECT_EQ(h.Width, c.Width);
-        EXPECT_EQ(h.Height, c.Height);
-        EXPECT_EQ(h.ImageSize, 0u);
+        ASSERT_EQ(file.size(), BmpHeadersSize);
+        ExpectBmpHeaders(file, c.Width, c.Height);
     }
 }
 
@@ -163,7 +122,7 @@ TEST_F(PictureFileTest, SavingTwiceGivesTheSameBytes)
     const std::vector<std::uint8_t> first = ReadWholeFile(Target);
     SaveBitmapToFile(picture, Target);
     EXPECT_EQ(ReadWholeFile(Target), first);
-    EXPECT_EQ(first.size(), 54u + 24u * 3u);
+    EXPECT_EQ(first.size(), BmpFileSize(7, 3));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
 }
 
@@ -172,11 +131,7 @@ TEST_F(PictureFileTest, NewSizeReplacesTheOldFile)
     SaveBitmapToFile(MakePicture(9, 6), Target);
     SaveBitmapToFile(MakePicture(3, 4), Target);
     const std::vector<std::uint8_t> file = ReadWholeFile(Target);
-    const TBmpHeaders h = DecodeBmpHeaders(file);
-    EXPECT_EQ(h.Width, 3);
-    EXPECT_EQ(h.Height, 4);
-    EXPECT_EQ(file.size(), 54u + 12u * 4u);
-    EXPECT_EQ(h.FileSize, file.size());
+    ExpectBmpHeaders(file, 3, 4);
 }
 
 TEST_F(PictureFileTest, NewFileGetsTheUmaskModeAndAReplacedFileKeepsItsMode)
@@ -192,7 +147,7 @@ TEST_F(PictureFileTest, NewFileGetsTheUmaskModeAndAReplacedFileKeepsItsMode)
 
     EXPECT_EQ(newMode, 0640u);
     EXPECT_EQ(ModeOf(other), 0604u);
-    EXPECT_EQ(ReadWholeFile(other).size(), 54u + 8u * 2u);
+    EXPECT_EQ(ReadWholeFile(other).size(), BmpFileSize(2, 2));
 }
 
 TEST_F(PictureFileTest, NameWithoutFolderLandsInTheCurrentFolder)
@@ -202,7 +157,7 @@ TEST_F(PictureFileTest, NameWithoutFolderLandsInTheCurrentFolder)
     SaveBitmapToFile(MakePicture(1, 1), "Zarel00.bmp");
     fs::current_path(previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel00.bmp"});
-    EXPECT_EQ(ReadWholeFile(Folder + "/Zarel00.bmp").size(), 58u);
+    EXPECT_EQ(ReadWholeFile(Folder + "/Zarel00.bmp").size(), BmpFileSize(1, 1));
 }
 
 TEST_F(PictureFileTest, ReadOnlyFileIsLeftAloneEvenForRoot)

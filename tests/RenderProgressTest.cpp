@@ -4,11 +4,11 @@
 // The renderer is a program, not a library: its progress reporter is compiled in here.
 #include "../tools/zarel-render/TProgress.cpp"
 
+#include "support/FileReader.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -82,8 +82,7 @@ TEST(RenderProgress, LongRunIntoAFileWritesNothingExtra)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
-    std::ifstream in(err);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "");
+    EXPECT_EQ(ReadFileText(err), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // zarel-render run as a user runs it: its files, its output and its exit status.
 
 #include "support/BmpDecoder.h"
+#include "support/FileReader.h"
 #include "support/PngDecoder.h"
 #include "support/TTempDir.h"
 
@@ -22,12 +23,6 @@ struct TRunResult {
     std::string Err;
 };
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs the renderer in the given folder with its output caught in files.
 TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args)
 {
@@ -39,8 +34,8 @@ TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args)
     const int raw = std::system(command.c_str());
     TRunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadAll(out);
-    result.Err = ReadAll(err);
+    result.Out = ReadFileText(out);
+    result.Err = ReadFileText(err);
     return result;
 }
 
@@ -67,7 +62,7 @@ TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
     EXPECT_EQ(run.Out,
         "Zarel00.bmp\nZarel00S.bmp\nZarel00R.bmp\nZarel00C.bmp\nZarel01.bmp\nZarel01S.bmp\nZarel01R.bmp\n"
         "Zarel01C.bmp\nZarel02.bmp\nZarel02S.bmp\nZarel02R.bmp\nZarel02C.bmp\nZarel03.bmp\n");
-    const std::string picture = ReadAll(dir.Path() / "Zarel03.bmp");
+    const std::string picture = ReadFileText(dir.Path() / "Zarel03.bmp");
     ASSERT_GE(picture.size(), 54u);
     EXPECT_EQ(Field32(picture, 18), 256u);
     EXPECT_EQ(Field32(picture, 22), 257u);
@@ -80,7 +75,7 @@ TEST(RenderTool, StepsSizeAndFolderOptions)
     const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics/");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "pics/Zarel01R.bmp\n");
-    const std::string picture = ReadAll(dir.Path() / "pics" / "Zarel01R.bmp");
+    const std::string picture = ReadFileText(dir.Path() / "pics" / "Zarel01R.bmp");
     ASSERT_GE(picture.size(), 54u);
     EXPECT_EQ(Field32(picture, 18), 40u);
     EXPECT_EQ(Field32(picture, 22), 30u);
@@ -171,7 +166,7 @@ TEST(RenderTool, ListPastTheFileSizeLimitIsReported)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(ReadAll(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
+    EXPECT_EQ(ReadFileText(dir.Path() / "err"), "zarel-render: cannot write the list of files.\n");
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Zarel03.bmp"));
 }
 
@@ -194,7 +189,7 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp.\n");
     EXPECT_EQ(run.Out, "Zarel00.bmp\nZarel00S.bmp\n");
-    EXPECT_EQ(ReadAll(dir.Path() / "Zarel00R.bmp"), "old");
+    EXPECT_EQ(ReadFileText(dir.Path() / "Zarel00R.bmp"), "old");
 }
 
 // Scripts read what zarel-render prints: losing the usage or the list of files is a failure too.
@@ -211,7 +206,7 @@ TEST(RenderTool, OutputThatCannotBeWrittenIsAFailure)
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << args;
         EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
-        EXPECT_EQ(ReadAll(dir.Path() / "err"), message);
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), message);
     }
 }
 
@@ -231,11 +226,10 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
     ASSERT_EQ(picture->Width, headers.Width);
     ASSERT_EQ(picture->Height, headers.Height);
-    const std::size_t rowSize = (static_cast<std::size_t>(headers.Width) * 3 + 3) / 4 * 4;
     int mismatches = 0;
     for (int y = 0; y < headers.Height; ++y)
         for (int x = 0; x < headers.Width; ++x)
-            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, rowSize, x, y);
+            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, x, y);
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -249,7 +243,7 @@ TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
     const TRunResult run = RunRender(dir.Path(), "--dimension 1 --format png --dir pics//");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png.\n");
-    EXPECT_EQ(ReadAll(old), "old");
+    EXPECT_EQ(ReadFileText(old), "old");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "pics"))
         left.push_back(entry.path().filename().string());

@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "TBitmap.h"
 
+#include "platform/system/MemoryBudget.h"
+
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -49,6 +51,9 @@ private:
 
 std::vector<std::uint8_t> AllocateFile(std::size_t size)
 {
+    // Linux would rather kill the process than refuse the memory later: ask first.
+    if (!MemoryBudget::CanHave(size))
+        throw EStreamError();
     try {
         return std::vector<std::uint8_t>(size);
     } catch (const std::bad_alloc&) {

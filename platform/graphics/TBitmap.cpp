@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include "platform/system/MemoryBudget.h"
+
 #include <algorithm>
 #include <new>
 
@@ -42,9 +44,13 @@ void TBitmap::SetSize(int width, int height)
     if (width < 0 || height < 0 || width > MaxSide || height > MaxSide
         || static_cast<long long>(width) * height * static_cast<long long>(sizeof(TColor)) > MaxPixelBytes)
         throw EOutOfResources();
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
+    // Linux would rather kill the process than refuse the memory later: ask first.
+    if (!MemoryBudget::CanHave(pixelCount * sizeof(TColor)))
+        throw EOutOfResources();
     std::vector<TColor> resized;
     try {
-        resized.assign(static_cast<std::size_t>(width) * height, clWhite);
+        resized.assign(pixelCount, clWhite);
     } catch (const std::bad_alloc&) {
         throw EOutOfResources();
     }

@@ -15,6 +15,9 @@ using std::int64_t;
 using std::uint64_t;
 __extension__ typedef unsigned __int128 TWide; // products of two 33-bit extents
 
+// A point is 1/72 inch: font sizes in points become pixel heights through the resolution.
+constexpr double PointsPerInch = 72.0;
+
 // A box in 64-bit coordinates, so that differences of 32-bit coordinates cannot overflow.
 struct TBox {
     int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -200,7 +203,7 @@ std::u32string CodePoints(const std::string& text)
 
 int TFont::CharHeight() const
 {
-    return static_cast<int>(std::lround(PixelsPerInch * Size / 72.0));
+    return static_cast<int>(std::lround(PixelsPerInch * Size / PointsPerInch));
 }
 
 TCanvas::TCanvas(TBitmap& bitmap, const TSurfaceDefaults& defaults) : Bitmap(bitmap)

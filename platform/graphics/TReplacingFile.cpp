@@ -10,8 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 #include <fcntl.h>
@@ -311,28 +309,18 @@ void TReplacingFile::Write(std::span<const std::uint8_t> bytes)
     if (Failed)
         throw EWriteError();
     if (Mode == TMode::InPlace) {
-        Append(bytes);
+        WholeContent.Write(bytes);
         return;
     }
     if (Pending.size() + bytes.size() > GatherSize)
         Flush();
-    if (bytes.size() >= GatherSize)
+    if (bytes.size() >= GatherSize) {
         WriteOrFail(bytes);
-    else
-        Append(bytes);
-}
-
-void TReplacingFile::Append(std::span<const std::uint8_t> bytes)
-{
-    try {
-        if (Pending.capacity() == 0 && Mode != TMode::InPlace)
-            Pending.reserve(GatherSize);
-        Pending.insert(Pending.end(), bytes.begin(), bytes.end());
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    } catch (const std::length_error&) {
-        throw EOutOfMemory();
+        return;
     }
+    if (Pending.capacity() == 0)
+        Pending.reserve(GatherSize);
+    Pending.insert(Pending.end(), bytes.begin(), bytes.end());
 }
 
 void TReplacingFile::Flush()
@@ -410,7 +398,8 @@ void TReplacingFile::CommitNamed()
 void TReplacingFile::CommitInPlace()
 {
     struct stat info {};
-    const bool written = WriteAll(Fd, Pending) && ftruncate(Fd, static_cast<off_t>(Pending.size())) == 0
+    const std::vector<std::uint8_t>& content = WholeContent.Bytes();
+    const bool written = WriteAll(Fd, content) && ftruncate(Fd, static_cast<off_t>(content.size())) == 0
         && SyncToDisk(Fd);
     if (written && fstat(Fd, &info) == 0 && (info.st_mode & ~S_IFMT) != TargetMode && fchmod(Fd, TargetMode) != 0) {
         // Only the owner may drop setuid and setgid; the kernel drops them itself on a write by

@@ -19,6 +19,7 @@
 // Destroyed without a successful Commit, it leaves the old file as it was and nothing else.
 
 #include "TByteSink.h"
+#include "TMemorySink.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,6 @@ private:
     bool OpenUnnamed();
     bool OpenNamed();
     void TakeOwnerAndMode();
-    void Append(std::span<const std::uint8_t> bytes);
     void Flush();
     void WriteOrFail(std::span<const std::uint8_t> bytes);
     void CommitUnnamed();
@@ -77,7 +77,8 @@ private:
     int Fd = -1;
     std::string NamedPath;   // the named temporary file, while there is one
     std::unique_ptr<TRemovedOnSignal> NamedGuard;
-    std::vector<std::uint8_t> Pending;
+    std::vector<std::uint8_t> Pending; // small writes gathered
+    TMemorySink WholeContent;          // everything, for a write in place
     bool Failed = false;
     bool Committed = false;
 };

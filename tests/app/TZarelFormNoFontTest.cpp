@@ -11,6 +11,8 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/TApplicationTestAccess.h"
+#include "support/TTempDir.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,9 +57,8 @@ TEST(TZarelFormNoFontTest, AFailedCreationIsReportedAndLeavesAWindowThatDoesNoth
     const std::string failure = ModelFailure();
     ASSERT_FALSE(failure.empty()) << "the model drew without fonts; this test needs a configuration with none";
 
-    std::string pattern = (fs::temp_directory_path() / "zarel-nofont-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TTempDir dir;
+    const fs::path folder = dir.Path();
     const fs::path home = fs::current_path();
     fs::current_path(folder);
 
@@ -92,8 +93,7 @@ TEST(TZarelFormNoFontTest, AFailedCreationIsReportedAndLeavesAWindowThatDoesNoth
     QTimer::singleShot(0, [] { ZarelForm->QuitBtn->click(); });
     EXPECT_EQ(Application->Run(), 0);
 
-    Application->FreeForm(ZarelForm);
+    TApplicationTestAccess::FreeForm(*Application, ZarelForm);
     ZarelForm = nullptr;
     fs::current_path(home);
-    fs::remove_all(folder);
 }

@@ -14,16 +14,18 @@ await "Zarel01.bmp" test -s "$picture"
 
 u32() { od -An -tu4 -j "$1" -N4 "$picture" | tr -d ' '; }
 u16() { od -An -tu2 -j "$1" -N2 "$picture" | tr -d ' '; }
-width=256 height=257 row_bytes=$((256 * 3))
-[ "$(stat -c %s "$picture")" -eq $((54 + row_bytes * height)) ] || fail "file size $(stat -c %s "$picture")"
-[ "$(u32 2)" -eq $((54 + row_bytes * height)) ] || fail "size field $(u32 2)"
-[ "$(u32 10)" -eq 54 ] || fail "pixel offset $(u32 10)"
+# A 14-byte file header and a 40-byte information header come before the rows; 256 pixels of
+# 3 bytes fill a row without padding.
+headers=$((14 + 40)) width=256 height=257 row_bytes=$((256 * 3))
+[ "$(stat -c %s "$picture")" -eq $((headers + row_bytes * height)) ] || fail "file size $(stat -c %s "$picture")"
+[ "$(u32 2)" -eq $((headers + row_bytes * height)) ] || fail "size field $(u32 2)"
+[ "$(u32 10)" -eq $headers ] || fail "pixel offset $(u32 10)"
 [ "$(u32 18)" -eq $width ] || fail "width $(u32 18)"
 [ "$(u32 22)" -eq $height ] || fail "height $(u32 22)"
 [ "$(u16 28)" -eq 24 ] || fail "bits per pixel $(u16 28)"
 
 # Rows are stored bottom-up, blue-green-red.
-pixel() { od -An -tx1 -j $((54 + (height - 1 - $2) * row_bytes + $1 * 3)) -N3 "$picture" | tr -d ' '; }
+pixel() { od -An -tx1 -j $((headers + (height - 1 - $2) * row_bytes + $1 * 3)) -N3 "$picture" | tr -d ' '; }
 expect_pixel() {
   local got
   got=$(pixel "$1" "$2")

@@ -2,14 +2,28 @@
 // Reads back the headers and pixels of a 24-bit BMP file for the tests, field by field from
 // the byte offsets of the format, independently of the encoder.
 
+#include "FileReader.h"
 #include "platform/graphics/TColor.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
+
+// The format's fixed layout: a 14-byte file header, a 40-byte information header, then rows of
+// 3 bytes a pixel, each filled up to a multiple of 4.
+inline constexpr std::size_t BmpFileHeaderSize = 14;
+inline constexpr std::size_t BmpInfoHeaderSize = 40;
+inline constexpr std::size_t BmpHeadersSize = BmpFileHeaderSize + BmpInfoHeaderSize;
+
+constexpr std::size_t BmpRowSize(std::size_t width)
+{
+    return (width * 3 + 3) / 4 * 4;
+}
+
+constexpr std::size_t BmpFileSize(std::size_t width, std::size_t height)
+{
+    return BmpHeadersSize + BmpRowSize(width) * height;
+}
 
 struct TBmpHeaders {
     std::uint8_t Signature0 = 0;
@@ -62,16 +76,15 @@ inline TBmpHeaders DecodeBmpHeaders(const std::vector<std::uint8_t>& bytes)
     return h;
 }
 
-// The colour of picture pixel (x, y), y counted from the top, in a file with rows of rowSize
-// bytes stored bottom-up.
-inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h, std::size_t rowSize, int x, int y)
+// The colour of picture pixel (x, y), y counted from the top, in a file with rows stored
+// bottom-up.
+inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h, int x, int y)
 {
+    const std::size_t rowSize = BmpRowSize(static_cast<std::size_t>(h.Width));
     const std::size_t at = h.PixelOffset + static_cast<std::size_t>(h.Height - 1 - y) * rowSize + static_cast<std::size_t>(x) * 3;
     return RGBColor(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
 }
 
-inline std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Checks every header field of the file against an uncompressed 24-bit picture of that size,
+// and that the file is exactly as long as the headers say.
+void ExpectBmpHeaders(const std::vector<std::uint8_t>& file, int width, int height);

@@ -15,6 +15,7 @@ TTempDir::TTempDir()
 TTempDir::~TTempDir()
 {
     std::error_code ignored;
+    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(Dir, ignored);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it when the test ends.
+// A fresh folder for one test, removed with everything in it when the test ends, even when the
+// test took away its write permission.
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,9 @@
 
 #include "model/ConstructionCycle.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TGifEncoder.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -25,8 +27,9 @@ std::string FormatNames(const std::string& separator)
 
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR] [--help]\n"
-    "                    [--version]\n";
+    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
+    "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE.graphml|.dot|.json ...]\n"
+    "                    [--help] [--version]\n";
 
 namespace {
 
@@ -99,12 +102,48 @@ void CheckFolder(const std::string& path)
         throw EUsageError("cannot use folder " + Quoted(path) + ": " + std::strerror(errno));
 }
 
+// A whole number from least to most in steps of step, or EUsageError saying what is wanted.
+int ParseBounded(const std::string& option, const std::string& text, int least, int most, int step,
+                 const std::string& unit)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < least || value > most || value % step != 0) {
+        const std::string steps = step == 1 ? "" : " in steps of " + std::to_string(step);
+        throw EUsageError(option + " needs a whole number" + unit + " from " + std::to_string(least) + " to "
+                          + std::to_string(most) + steps + ", not " + Quoted(text));
+    }
+    return value;
+}
+
+// A file to be written: its folder must exist (the file itself need not).
+void RequireFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    CheckFolder(folder);
+}
+
+bool EndsWithGif(const std::string& path)
+{
+    const std::string_view gif = ".gif";
+    if (path.size() < gif.size())
+        return false;
+    for (std::size_t i = 0; i < gif.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - gif.size() + i])) != gif[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
     TRenderOptions options;
     bool countGiven = false;
+    bool timingGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -131,6 +170,28 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         } else if (arg == "--dir") {
             options.Dir = value();
             CheckFolder(options.Dir);
+        } else if (arg == "--animate") {
+            if (!options.Animate.empty())
+                throw EUsageError("give --animate once");
+            options.Animate = value();
+            if (!EndsWithGif(options.Animate))
+                throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(options.Animate));
+            RequireFolderOf(options.Animate);
+        } else if (arg == "--frame-ms") {
+            timingGiven = true;
+            options.Timing.FrameMs = ParseBounded(arg, value(), GifShortestDelayMs, GifLongestDelayMs,
+                                                  GifDelayUnitMs, " of milliseconds");
+        } else if (arg == "--tween") {
+            timingGiven = true;
+            options.Timing.Tweens = ParseBounded(arg, value(), 0, TAnimationTiming::MaxTweens, 1, "");
+        } else if (arg == "--graph") {
+            const std::string& path = value();
+            const std::optional<TGraphFormat> format = GraphFormatOfPath(path);
+            if (!format)
+                throw EUsageError("--graph needs a file name ending in " + std::string(GraphExtensionList) + ", not "
+                                  + Quoted(path));
+            RequireFolderOf(path);
+            options.Graphs.push_back({path, *format});
         } else if (arg == "--help") {
             options.Help = true;
         } else if (arg == "--version") {
@@ -139,5 +200,12 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             throw EUsageError("unknown option: " + Quoted(arg));
         }
     }
+    if (timingGiven && options.Animate.empty())
+        throw EUsageError("--frame-ms and --tween need --animate");
     return options;
+}
+
+bool SavesPictures(const TRenderOptions& options)
+{
+    return options.Every || (options.Animate.empty() && options.Graphs.empty());
 }

@@ -2,12 +2,20 @@
 // The command line of zarel-render.
 
 #include "model/ConstructionCycle.h"
+#include "model/GraphFile.h"
+#include "model/TConstructionAnimation.h"
 #include "platform/graphics/PictureFormat.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// A graph file to write, its format named by its extension.
+struct TGraphFileOption {
+    std::string Path;
+    TGraphFormat Format = TGraphFormat::GraphMl;
+};
 
 struct TRenderOptions {
     std::uint64_t Steps = StepsPerCycle * 3; // construction steps from the start: the 3-cube
@@ -18,6 +26,9 @@ struct TRenderOptions {
     bool Every = false;            // also save at the start and after every step
     TPictureFormat Format = TPictureFormat::Bmp;
     std::string Dir;               // empty: the current folder
+    std::string Animate;           // the animated GIF to write instead of pictures; empty: none
+    TAnimationTiming Timing;
+    std::vector<TGraphFileOption> Graphs; // graph files to write instead of pictures
     bool Help = false;
     bool Version = false;
 };
@@ -29,6 +40,10 @@ public:
 };
 
 extern const std::string RenderUsage;
+
+// Whether the pictures are saved: unless an animation or a graph file takes their place, or
+// --every asks for them as well.
+bool SavesPictures(const TRenderOptions& options);
 
 // Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
 // 0 included), or a folder that does not exist or cannot be entered.

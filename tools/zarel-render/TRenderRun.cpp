@@ -1,13 +1,20 @@
 #include "TRenderRun.h"
 
+#include "TAnimationRun.h"
 #include "TProgress.h"
+#include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/GraphFile.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TReplacingFile.h"
 
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +28,14 @@ std::string PicturePath(const std::string& dir, const std::string& fileName)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder + fileName;
+}
+
+void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TProgress& progress)
+{
+    file.Commit();
+    progress.Clear();
+    out << path << "\n";
+    out.flush();
 }
 
 void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
@@ -37,27 +52,40 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
     TProgress progress(std::cerr);
+    auto stepStarting = [&](std::uint64_t step, std::int32_t dimension) {
+        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), dimension);
+    };
+    // The files named on the command line are opened before any work, so that one that cannot
+    // be written stops the run at once.
+    std::optional<TReplacingFile> animation;
+    if (!options.Animate.empty())
+        animation.emplace(options.Animate);
+    std::vector<std::unique_ptr<TReplacingFile>> graphs;
+    for (const TGraphFileOption& graph : options.Graphs)
+        graphs.push_back(std::make_unique<TReplacingFile>(graph.Path));
 
-    TBitmap bitmap;
-    bitmap.SetWidth(options.Width);
-    bitmap.SetHeight(options.Height);
-    TZarel model(bitmap);
-    if (!options.ShowConstruction) {
-        model.SetConstructionOff();
-        model.Resize(options.Width, options.Height);
+    if (animation) {
+        WriteAnimation(options, *animation, stepStarting);
+        Commit(*animation, options.Animate, out, progress);
     }
-    if (!options.ShowLabels) {
-        model.SetLabelsOff();
-        model.Resize(options.Width, options.Height);
-    }
-    if (options.Every)
+    if (!SavesPictures(options) && graphs.empty())
+        return;
+
+    TRenderModel picture(options);
+    TZarel& model = picture.Model();
+    const bool pictures = SavesPictures(options);
+    if (pictures && options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
+        stepStarting(step, model.N());
         PerformStep(model, step);
-        if (options.Every)
+        if (pictures && options.Every)
             Save(model, options, out, progress);
     }
-    if (!options.Every)
+    if (pictures && !options.Every)
         Save(model, options, out, progress);
+    for (std::size_t g = 0; g < graphs.size(); ++g) {
+        WriteGraph(model, options.Graphs[g].Format, *graphs[g]);
+        Commit(*graphs[g], options.Graphs[g].Path, out, progress);
+    }
 }

@@ -1,0 +1,40 @@
+#include "TGifPalette.h"
+
+#include "Errors.h"
+#include "TBitmap.h"
+
+#include <algorithm>
+#include <cassert>
+
+void TGifPalette::Add(const TBitmap& picture)
+{
+    // Pictures hold long runs of one colour: only a change of colour needs a look at the list.
+    TColor last = List.empty() ? clWhite : List.front();
+    bool known = !List.empty();
+    for (int y = 0; y < picture.Height(); ++y) {
+        const TColor* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            if (known && row[x] == last)
+                continue;
+            last = row[x];
+            known = true;
+            Insert(last);
+        }
+    }
+}
+
+void TGifPalette::Insert(TColor colour)
+{
+    if (std::find(List.begin(), List.end(), colour) != List.end())
+        return;
+    if (List.size() == MaxColours)
+        throw Exception("An animation can show at most 256 colours");
+    List.push_back(colour);
+}
+
+std::uint8_t TGifPalette::IndexOf(TColor colour) const
+{
+    const auto found = std::find(List.begin(), List.end(), colour);
+    assert(found != List.end());
+    return static_cast<std::uint8_t>(found - List.begin());
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Text written piece by piece onto a byte sink through a buffer, so that a large file goes out
+// in large writes and is never held whole in memory. Numbers are written in the C locale:
+// integers in decimal, doubles in the shortest form that reads back as the same double.
+
+#include "TByteSink.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class TTextSink {
+public:
+    explicit TTextSink(TByteSink& sink) : Sink(sink) {}
+    TTextSink(const TTextSink&) = delete;
+    TTextSink& operator=(const TTextSink&) = delete;
+
+    TTextSink& operator<<(std::string_view text);
+    TTextSink& operator<<(std::int64_t value);
+    TTextSink& operator<<(double value);
+    TTextSink& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
+    TTextSink& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
+
+    // Passes what is buffered on to the sink; the sink's failures travel out. Text still in the
+    // buffer when the object goes is lost: a writer that fails part-way leaves it unsent.
+    void Flush();
+
+private:
+    static constexpr std::size_t BufferSize = 1 << 16;
+    // Room for the longest number: a double's shortest form takes at most 24 characters.
+    static constexpr std::size_t NumberRoom = 32;
+
+    void MakeRoom(std::size_t size);
+
+    TByteSink& Sink;
+    std::array<char, BufferSize> Buffer;
+    std::size_t Used = 0;
+};

@@ -1,0 +1,169 @@
+// The GIF encoder: read back with giflib's own reader, on tiny pictures.
+
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TGifEncoder.h"
+#include "platform/graphics/TGifPalette.h"
+#include "platform/graphics/TMemorySink.h"
+#include "support/GifDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr TColor Red = RGBColor(255, 0, 0);
+
+TBitmap White(int width, int height)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    return bitmap;
+}
+
+std::vector<TColor> PixelsOf(const TBitmap& bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+    return pixels;
+}
+
+// Encodes the pictures, each shown for its delay, with the colours they use.
+std::vector<std::uint8_t> Encode(const std::vector<const TBitmap*>& pictures, const std::vector<int>& delaysMs)
+{
+    TGifPalette palette;
+    for (const TBitmap* picture : pictures)
+        palette.Add(*picture);
+    TMemorySink sink;
+    TGifEncoder gif(sink, pictures[0]->Width(), pictures[0]->Height(), palette);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        gif.AddFrame(*pictures[i], delaysMs[i]);
+    gif.Finish();
+    return sink.Bytes();
+}
+
+// Fails once it has taken a given number of bytes, as a full disk does.
+class TFullSink : public TByteSink {
+public:
+    explicit TFullSink(std::size_t room) : Room(room) {}
+    using TByteSink::Write;
+    void Write(std::span<const std::uint8_t> bytes) override
+    {
+        if (bytes.size() > Room)
+            throw EWriteError();
+        Room -= bytes.size();
+    }
+
+private:
+    std::size_t Room;
+};
+
+} // namespace
+
+TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
+{
+    TBitmap first = White(10, 8);
+    first.ScanLine(0)[0] = clBlack;
+    TBitmap second(first);
+    second.ScanLine(3)[6] = clBlack;
+    second.ScanLine(5)[2] = clBlack;
+    TBitmap third(second);
+    third.ScanLine(7)[9] = clBlack;
+
+    const auto gif = DecodeGif(Encode({&first, &second, &third}, {800, 100, 3000}));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->Width, 10);
+    EXPECT_EQ(gif->Height, 8);
+    // Two colours, in the order met: the smallest table a GIF has.
+    EXPECT_EQ(gif->Table, (std::vector<TColor>{clBlack, clWhite}));
+    EXPECT_EQ(gif->LoopCount, 0);
+    ASSERT_EQ(gif->Frames.size(), 3u);
+
+    struct TExpected {
+        int Left, Top, Width, Height, DelayCs;
+        const TBitmap* Picture;
+    };
+    const TExpected expected[] = {
+        {0, 0, 10, 8, 80, &first},
+        {2, 3, 5, 3, 10, &second}, // columns 2 to 6, rows 3 to 5
+        {9, 7, 1, 1, 300, &third},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TGifFrame& frame = gif->Frames[i];
+        EXPECT_EQ(frame.Left, expected[i].Left) << i;
+        EXPECT_EQ(frame.Top, expected[i].Top) << i;
+        EXPECT_EQ(frame.Width, expected[i].Width) << i;
+        EXPECT_EQ(frame.Height, expected[i].Height) << i;
+        EXPECT_EQ(frame.DelayCs, expected[i].DelayCs) << i;
+        EXPECT_EQ(frame.Disposal, DISPOSE_DO_NOT) << i;
+        EXPECT_FALSE(frame.HasLocalTable) << i;
+        EXPECT_EQ(frame.Shown, PixelsOf(*expected[i].Picture)) << i;
+    }
+}
+
+TEST(GifEncoder, AnUnchangedPictureLengthensTheFrameBefore)
+{
+    TBitmap first = White(4, 4);
+    TBitmap second(first);
+    second.ScanLine(1)[1] = clBlack;
+    const auto gif = DecodeGif(Encode({&first, &second, &second, &second}, {800, 200, 300, 400}));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->Frames.size(), 2u);
+    EXPECT_EQ(gif->Frames[1].DelayCs, 90);
+    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(second));
+}
+
+TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
+{
+    const TBitmap picture = White(3, 2);
+    const auto gif = DecodeGif(Encode({&picture, &picture}, {GifLongestDelayMs, 100}));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->Frames.size(), 2u);
+    EXPECT_EQ(gif->Frames[0].DelayCs, GifLongestDelayMs / GifDelayUnitMs);
+    EXPECT_EQ(gif->Frames[1].DelayCs, 10);
+    EXPECT_EQ(gif->Frames[1].Width * gif->Frames[1].Height, 1);
+    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(picture));
+}
+
+TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
+{
+    TBitmap picture = White(3, 1);
+    picture.ScanLine(0)[1] = Red;
+    picture.ScanLine(0)[2] = clBlack;
+    const auto gif = DecodeGif(Encode({&picture}, {800}));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->Table, (std::vector<TColor>{clWhite, Red, clBlack, clWhite}));
+    ASSERT_EQ(gif->Frames.size(), 1u);
+    EXPECT_EQ(gif->Frames[0].Shown, PixelsOf(picture));
+}
+
+TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)
+{
+    TBitmap picture = White(257, 1);
+    for (int x = 0; x < 257; ++x)
+        picture.ScanLine(0)[x] = RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x / 256), 7);
+    TGifPalette palette;
+    try {
+        palette.Add(picture);
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "An animation can show at most 256 colours");
+    }
+}
+
+TEST(GifEncoder, TheSinksFailureTravelsOutOfGiflib)
+{
+    TBitmap picture = White(64, 64);
+    for (int i = 0; i < 64; ++i)
+        picture.ScanLine(i)[(i * 7) % 64] = clBlack;
+    TGifPalette palette;
+    palette.Add(picture);
+    // Room for the header and table, not for the picture.
+    TFullSink sink(40);
+    TGifEncoder gif(sink, 64, 64, palette);
+    gif.AddFrame(picture, 800);
+    EXPECT_THROW(gif.Finish(), EWriteError);
+}
