@@ -6,6 +6,7 @@
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,10 @@ namespace {
 constexpr TColor Red = 0xFF0000;
 constexpr TColor Blue = 0x0000FF;
 
+// White with a black top-left pixel, so that a faded pixel can be told from the ground.
 TBitmap MakePicture(int width, int height)
 {
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
+    TBitmap bitmap = MakeBitmap(width, height);
     bitmap.ScanLine(0)[0] = clBlack;
     return bitmap;
 }
