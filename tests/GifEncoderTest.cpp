@@ -5,6 +5,7 @@
 #include "platform/graphics/TGifEncoder.h"
 #include "platform/graphics/TGifPalette.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/BitmapPixels.h"
 #include "support/GifDecoder.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ TBitmap White(int width, int height)
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     return bitmap;
-}
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
 }
 
 // Encodes the pictures, each shown for its delay, with the colours they use.

@@ -5,6 +5,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/BitmapPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ TBitmap MakeBitmap(int width, int height)
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     return bitmap;
-}
-
-std::vector<TColor> PixelsOf(const TBitmap& b)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < b.Height(); ++y)
-        pixels.insert(pixels.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
-    return pixels;
 }
 
 struct TSnapshot {
