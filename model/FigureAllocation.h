@@ -9,9 +9,10 @@
 void* GrowFigureBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
 void FreeFigureBlock(void* block, std::size_t bytes);
 
+// Test hooks, for checking that a step's memory check asks for what the step then takes and
+// that a failed step gives back what it took.
 // Bytes held in figure blocks right now, as requested (before the allocator's rounding).
 std::size_t FigureBlockBytes();
-
-// Test hook: the next k block allocations succeed and the one after raises EOutOfMemory, once.
-// A negative k turns the hook off.
+// The next k block allocations succeed and the one after raises EOutOfMemory, once. A negative
+// k turns the hook off.
 void FailFigureAllocationAfter(int k);

@@ -58,14 +58,35 @@ std::optional<std::int64_t> StrictQuarter(double angle)
 
 } // namespace
 
-TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse)
+namespace {
+
+struct TOffset {
+    long double X;
+    long double Y;
+};
+
+// The point's offset from the centre before any rounding, every operation in extended precision.
+TOffset ExtendedOffset(double angle, const TEllipse& ellipse)
 {
     const long double t = TwoPiExtended - static_cast<long double>(angle);
-    const long double px = std::cos(t) * static_cast<long double>(ellipse.SemiAxisX);
-    const long double py = std::sin(t) * static_cast<long double>(ellipse.SemiAxisY);
+    return {std::cos(t) * static_cast<long double>(ellipse.SemiAxisX),
+            std::sin(t) * static_cast<long double>(ellipse.SemiAxisY)};
+}
+
+} // namespace
+
+TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse)
+{
+    const TOffset offset = ExtendedOffset(angle, ellipse);
     // rint rounds halves to the even neighbour in the default rounding mode.
-    return {ellipse.CenterX + static_cast<std::int32_t>(std::rint(px)),
-            ellipse.CenterY + static_cast<std::int32_t>(std::rint(py))};
+    return {ellipse.CenterX + static_cast<std::int32_t>(std::rint(offset.X)),
+            ellipse.CenterY + static_cast<std::int32_t>(std::rint(offset.Y))};
+}
+
+TRealPoint ExactPlotPosition(double angle, const TEllipse& ellipse)
+{
+    const TOffset offset = ExtendedOffset(angle, ellipse);
+    return {static_cast<double>(ellipse.CenterX + offset.X), static_cast<double>(ellipse.CenterY + offset.Y)};
 }
 
 TPlotEvaluator::TPlotEvaluator(const TEllipse& ellipse)

@@ -14,6 +14,8 @@
 
 // The rule itself, every operation in extended precision: the one definition of a pixel.
 TPoint ReferencePlotPosition(double angle, const TEllipse& ellipse);
+// The same point without the rounding to whole pixels, for the vector pictures.
+TRealPoint ExactPlotPosition(double angle, const TEllipse& ellipse);
 
 class TPlotEvaluator {
 public:

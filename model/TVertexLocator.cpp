@@ -169,7 +169,8 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
     PointNumbers.reset();
     PointNumbersRoom = 0;
     try {
-        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // and the slot past the last vertex
+        // And the slot past the last vertex.
+        PointNumbers = std::make_unique_for_overwrite<std::uint32_t[]>(vertexCount + 1);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

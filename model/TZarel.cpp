@@ -4,6 +4,7 @@
 #include "PictureLayout.h"
 #include "PictureName.h"
 #include "TPlotEvaluator.h"
+#include "VectorPicture.h"
 #include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
@@ -115,6 +116,7 @@ void TZarel::DrawHeader()
     // The text colour is left as the last drawing stage set it.
     canvas.Font.Size = HeaderFontSize;
     canvas.Font.Name = HeaderFontName;
+    HeaderTextColor = canvas.Font.Color;
     canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
         const int w = canvas.TextWidth(Step);
@@ -139,7 +141,7 @@ void TZarel::DrawGraph()
 
 void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
 {
-    Painter.Draw(Picture.Canvas(), Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
+    Painter.Draw(Picture, Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
@@ -164,6 +166,8 @@ void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
     switch (format) {
     case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
     case TPictureFormat::Png: EncodePng(Picture, out); return;
+    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorCanvas::TKind::Svg, out); return;
+    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorCanvas::TKind::Pdf, out); return;
     }
 }
 

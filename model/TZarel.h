@@ -6,6 +6,7 @@
 #include "TFigure.h"
 #include "TGraphPainter.h"
 #include "platform/graphics/PictureFormat.h"
+#include "platform/graphics/TColor.h"
 #include "platform/graphics/TPoint.h"
 
 #include <cstdint>
@@ -67,6 +68,9 @@ public:
     double RadiusX() const { return RX; }
     double RadiusY() const { return RY; }
     TBitmap& Bitmap() const { return Picture; }
+    // The colour the last header was written in: the surface's initial text colour in the first
+    // picture, black from then on.
+    TColor HeaderColor() const { return HeaderTextColor; }
 
 private:
     bool ShowConstructionFlag = true;
@@ -79,6 +83,7 @@ private:
     double RX = 0;
     double RY = 0;
     std::string Step{::StepName(TStep::Complete)};
+    TColor HeaderTextColor = clBlack;
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);

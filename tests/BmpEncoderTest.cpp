@@ -5,6 +5,7 @@
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 #include "support/BmpDecoder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A colour that differs in each channel for every pixel of a small picture.
-TColor TestColor(int x, int y)
-{
-    return RGBColor(static_cast<std::uint8_t>(10 + 37 * x), static_cast<std::uint8_t>(200 - 23 * y),
-        static_cast<std::uint8_t>(3 + 11 * x + 59 * y));
-}
-
-void FillTestPattern(TBitmap& bitmap)
-{
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            bitmap.ScanLine(y)[x] = TestColor(x, y);
-}
-
-TBitmap MakeBitmap(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
 
 struct TSizeCase {
     int Width;
@@ -94,8 +73,7 @@ TEST(BmpEncoderTest, FiveByTwoPictureHasTheWorkedExampleLayout)
 
 TEST(BmpEncoderTest, EveryPixelRoundTripsWithTheBottomRowFirst)
 {
-    TBitmap bitmap = MakeBitmap(5, 3);
-    FillTestPattern(bitmap);
+    TBitmap bitmap = MakeTestPattern(5, 3);
     const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
     const TBmpHeaders h = DecodeBmpHeaders(file);
     ASSERT_EQ(file.size(), BmpFileSize(5, 3));
@@ -130,8 +108,7 @@ TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
 
 TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
 {
-    TBitmap bitmap = MakeBitmap(3, 2);
-    FillTestPattern(bitmap);
+    TBitmap bitmap = MakeTestPattern(3, 2);
     const std::vector<std::uint8_t> first = EncodeBmp(bitmap);
     EXPECT_EQ(EncodeBmp(bitmap), first);
     for (int y = 0; y < 2; ++y)

@@ -4,6 +4,7 @@
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-TColor TestColor(int x, int y)
-{
-    return RGBColor(static_cast<std::uint8_t>(5 + 41 * x), static_cast<std::uint8_t>(250 - 17 * y),
-        static_cast<std::uint8_t>(7 * x + 90 * y));
-}
-
-TBitmap MakePicture(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.ScanLine(y)[x] = TestColor(x, y);
-    return bitmap;
-}
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -85,7 +69,7 @@ protected:
 
 TEST_F(PictureFileTest, WrittenFileRoundTripsHeadersAndPixels)
 {
-    const TBitmap picture = MakePicture(5, 2);
+    const TBitmap picture = MakeTestPattern(5, 2);
     SaveBitmapToFile(picture, Target);
 
     const std::vector<std::uint8_t> file = ReadWholeFile(Target);
@@ -107,7 +91,7 @@ TEST_F(PictureFileTest, PicturesWithoutPixelsGiveHeadersOnly)
         int Height;
     };
     for (const TCase c : {TCase{0, 7}, TCase{7, 0}, TCase{0, 0}}) {
-        SaveBitmapToFile(MakePicture(c.Width, c.Height), Target);
+        SaveBitmapToFile(MakeTestPattern(c.Width, c.Height), Target);
         SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
         const std::vector<std::uint8_t> file = ReadWholeFile(Target);
         ASSERT_EQ(file.size(), BmpHeadersSize);
@@ -117,7 +101,7 @@ TEST_F(PictureFileTest, PicturesWithoutPixelsGiveHeadersOnly)
 
 TEST_F(PictureFileTest, SavingTwiceGivesTheSameBytes)
 {
-    const TBitmap picture = MakePicture(7, 3);
+    const TBitmap picture = MakeTestPattern(7, 3);
     SaveBitmapToFile(picture, Target);
     const std::vector<std::uint8_t> first = ReadWholeFile(Target);
     SaveBitmapToFile(picture, Target);
@@ -128,8 +112,8 @@ TEST_F(PictureFileTest, SavingTwiceGivesTheSameBytes)
 
 TEST_F(PictureFileTest, NewSizeReplacesTheOldFile)
 {
-    SaveBitmapToFile(MakePicture(9, 6), Target);
-    SaveBitmapToFile(MakePicture(3, 4), Target);
+    SaveBitmapToFile(MakeTestPattern(9, 6), Target);
+    SaveBitmapToFile(MakeTestPattern(3, 4), Target);
     const std::vector<std::uint8_t> file = ReadWholeFile(Target);
     ExpectBmpHeaders(file, 3, 4);
 }
@@ -137,12 +121,12 @@ TEST_F(PictureFileTest, NewSizeReplacesTheOldFile)
 TEST_F(PictureFileTest, NewFileGetsTheUmaskModeAndAReplacedFileKeepsItsMode)
 {
     const mode_t previousMask = umask(027);
-    SaveBitmapToFile(MakePicture(2, 2), Target);
+    SaveBitmapToFile(MakeTestPattern(2, 2), Target);
     const mode_t newMode = ModeOf(Target);
     const std::string other = Folder + "/Zarel04.bmp";
     WriteBytes(other, {1, 2, 3});
     chmod(other.c_str(), 0604);
-    SaveBitmapToFile(MakePicture(2, 2), other);
+    SaveBitmapToFile(MakeTestPattern(2, 2), other);
     umask(previousMask);
 
     EXPECT_EQ(newMode, 0640u);
@@ -154,7 +138,7 @@ TEST_F(PictureFileTest, NameWithoutFolderLandsInTheCurrentFolder)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(Folder);
-    SaveBitmapToFile(MakePicture(1, 1), "Zarel00.bmp");
+    SaveBitmapToFile(MakeTestPattern(1, 1), "Zarel00.bmp");
     fs::current_path(previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel00.bmp"});
     EXPECT_EQ(ReadWholeFile(Folder + "/Zarel00.bmp").size(), BmpFileSize(1, 1));
@@ -167,7 +151,7 @@ TEST_F(PictureFileTest, ReadOnlyFileIsLeftAloneEvenForRoot)
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
 
     try {
-        SaveBitmapToFile(MakePicture(5, 2), Target);
+        SaveBitmapToFile(MakeTestPattern(5, 2), Target);
         ADD_FAILURE() << "no error for a read-only file";
     } catch (const EFCreateError& e) {
         EXPECT_STREQ(e.what(), ("Cannot create file " + Target).c_str());
@@ -180,7 +164,7 @@ TEST_F(PictureFileTest, ReadOnlyFileIsLeftAloneEvenForRoot)
 TEST_F(PictureFileTest, FolderOfThatNameIsNotReplaced)
 {
     ASSERT_TRUE(fs::create_directory(Target));
-    EXPECT_EQ(SaveAndClassify(MakePicture(2, 2), Target), CreateErrorWithMessage);
+    EXPECT_EQ(SaveAndClassify(MakeTestPattern(2, 2), Target), CreateErrorWithMessage);
     EXPECT_TRUE(fs::is_directory(Target));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Zarel03R.bmp"});
 }
@@ -188,7 +172,7 @@ TEST_F(PictureFileTest, FolderOfThatNameIsNotReplaced)
 TEST_F(PictureFileTest, UnwritableFolderWithoutTheFileGivesCreateError)
 {
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
-    const TBitmap picture = MakePicture(4, 4);
+    const TBitmap picture = MakeTestPattern(4, 4);
 
     // Root writes into any folder, so the save runs as an ordinary user.
     const int outcome = RunInChild([&] {
@@ -204,7 +188,7 @@ TEST_F(PictureFileTest, WriteFailingPartWayKeepsTheOldFile)
     constexpr rlim_t FileSizeLimit = 1024;
     const std::vector<std::uint8_t> old {'s', 'm', 'a', 'l', 'l', '\n'};
     WriteBytes(Target, old);
-    const TBitmap picture = MakePicture(40, 40); // 4854 bytes, beyond the limit
+    const TBitmap picture = MakeTestPattern(40, 40); // 4854 bytes, beyond the limit
 
     const int outcome = RunInChild([&] {
         const rlimit limit {FileSizeLimit, FileSizeLimit};

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Names, PictureNameTest, testing::Values(
     // The extension comes from the format, after the step's letter.
     TNameCase{3, "Complete", "Zarel03.png", TPictureFormat::Png},
     TNameCase{3, "Reflect", "Zarel03R.png", TPictureFormat::Png},
+    TNameCase{9, "Connect", "Zarel09C.svg", TPictureFormat::Svg},
+    TNameCase{10, "Complete", "Zarel10.pdf", TPictureFormat::Pdf},
     TNameCase{4, "scale", "Zarel04", TPictureFormat::Png}));
 
 TEST(PictureFormat, NamesAndExtensions)

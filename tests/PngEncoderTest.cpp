@@ -5,6 +5,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TMemorySink.h"
 #include "support/PngDecoder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace {
-
-TBitmap MakeBitmap(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
 
 void ExpectSamePixels(const TBitmap& bitmap, const TPngPicture& png)
 {

@@ -228,3 +228,18 @@ TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"Zarel01.png"});
 }
+
+TEST(RenderTool, EachFormatWritesItsOwnKindOfFile)
+{
+    const std::vector<std::pair<std::string, std::string>> formatAndStart = {
+        {"bmp", "BM"}, {"png", "\x89PNG"}, {"svg", "<?xml"}, {"pdf", "%PDF-"}};
+    for (const auto& [format, start] : formatAndStart) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), "--steps 6 --format " + format);
+        ASSERT_EQ(run.Status, 0) << format << ": " << run.Err;
+        const std::string name = "Zarel01R." + format;
+        EXPECT_EQ(run.Out, name + "\n");
+        EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name});
+        EXPECT_EQ(ReadFileText(dir.Path() / name).rfind(start, 0), 0u) << format;
+    }
+}

@@ -5,7 +5,7 @@
 #include "model/TStepMotion.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
-#include "support/BitmapPixels.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

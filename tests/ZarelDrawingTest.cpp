@@ -4,6 +4,7 @@
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr TColor Red = 0xFF0000;
-
-TBitmap MakeBitmap(int width, int height, TColor textColor = clBlack)
-{
-    TBitmap bitmap(TSurfaceDefaults{textColor, 96});
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
 
 // A text drawn alone on an opaque white cell, as the picture draws labels and headers.
 TBitmap TextCell(const std::string& font, int size, const std::string& text)
@@ -297,7 +290,7 @@ TEST(ZarelDrawing, ResizeRefitsThePicture)
 
 TEST(ZarelDrawing, FirstHeaderUsesTheSurfacesInitialTextColour)
 {
-    TBitmap bitmap = MakeBitmap(256, 257, Red);
+    TBitmap bitmap = MakeBitmap(256, 257, TSurfaceDefaults{Red});
     TZarel model(bitmap);
     EXPECT_TRUE(AnyOf(bitmap, 4, 4, 40, 20, Red));
     EXPECT_FALSE(AnyOf(bitmap, 4, 4, 40, 20, clBlack));

@@ -5,7 +5,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
-#include "support/BitmapPixels.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-TBitmap MakeBitmap(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
 
 struct TSnapshot {
     std::size_t Count;

@@ -7,9 +7,11 @@
 
 namespace {
 
-constexpr std::array<TPictureFormatInfo, 2> Formats {{
+constexpr std::array<TPictureFormatInfo, 4> Formats {{
     {TPictureFormat::Bmp, "bmp", ".bmp", "BMP picture"},
     {TPictureFormat::Png, "png", ".png", "PNG picture"},
+    {TPictureFormat::Svg, "svg", ".svg", "SVG drawing"},
+    {TPictureFormat::Pdf, "pdf", ".pdf", "PDF document"},
 }};
 
 // FormatInfo finds a format's entry by the enum's value.

@@ -1,11 +1,12 @@
 #pragma once
-// The kinds of picture file the program writes. BMP and PNG hold the picture's pixels.
+// The kinds of picture file the program writes. BMP and PNG hold the picture's pixels; SVG and
+// PDF hold the same figure as shapes and text in real coordinates.
 
 #include <optional>
 #include <span>
 #include <string_view>
 
-enum class TPictureFormat { Bmp, Png };
+enum class TPictureFormat { Bmp, Png, Svg, Pdf };
 
 struct TPictureFormatInfo {
     TPictureFormat Format;

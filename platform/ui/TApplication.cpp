@@ -57,13 +57,6 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::FreeForm(TForm* form)
-{
-    if (MainForm == form)
-        MainForm = nullptr;
-    std::erase_if(Forms, [form](const std::unique_ptr<TForm>& owned) { return owned.get() == form; });
-}
-
 int TApplication::Run()
 {
     if (MainForm)

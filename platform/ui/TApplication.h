@@ -27,16 +27,14 @@ public:
     template <class TWindow>
     void CreateForm(TWindow*& reference)
     {
-        auto* form = new TWindow();
-        Forms.emplace_back(form);
+        auto owned = std::make_unique<TWindow>();
+        TWindow* form = owned.get();
+        Forms.push_back(std::move(owned));
         reference = form;
         form->Create();
         if (!MainForm)
             MainForm = form;
     }
-    // Destroys a window made by CreateForm.
-    void FreeForm(TForm* form);
-
     // Shows the main window and runs the message loop until a quit request; the exit status.
     int Run();
     // Posts a quit request to the message loop.
@@ -55,6 +53,9 @@ public:
     TForm* MainForm = nullptr;
 
 private:
+    // The program keeps its windows to the end; only the tests take one down between cases.
+    friend class TApplicationTestAccess;
+
     // Set before Qt starts: positions, sizes and fonts are pixels, never scaled to the screen.
     bool PixelsUnscaled;
     QApplication QtApplication;

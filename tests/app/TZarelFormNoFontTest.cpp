@@ -11,6 +11,7 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/TTempDir.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ TEST(TZarelFormNoFontTest, AFailedCreationIsReportedAndLeavesAWindowThatDoesNoth
     QTimer::singleShot(0, [] { ZarelForm->QuitBtn->click(); });
     EXPECT_EQ(Application->Run(), 0);
 
-    Application->FreeForm(ZarelForm);
+    TApplicationTestAccess::FreeForm(*Application, ZarelForm);
     ZarelForm = nullptr;
     fs::current_path(home);
 }

@@ -12,8 +12,10 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "support/ErrorBoxWatcher.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
+#include "support/PictureComparison.h"
 #include "support/TTempDir.h"
 
 #include <QApplication>
@@ -57,7 +59,7 @@ std::vector<TColor> PixelsOf(const TBitmap& bitmap)
 }
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
-std::vector<TColor> ReferencePicture(int width, int height, int presses, bool construction, bool labels)
+TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)
 {
     TBitmap bitmap(Application->SurfaceDefaults());
     bitmap.SetHeight(height);
@@ -69,7 +71,7 @@ std::vector<TColor> ReferencePicture(int width, int height, int presses, bool co
     if (!labels)
         model.SetLabelsOff();
     model.Resize(width, height);
-    return PixelsOf(bitmap);
+    return bitmap;
 }
 
 class TZarelFormTest : public testing::Test {
@@ -87,7 +89,7 @@ protected:
 
     void TearDown() override
     {
-        Application->FreeForm(Form);
+        TApplicationTestAccess::FreeForm(*Application, Form);
         ZarelForm = nullptr;
         fs::current_path(Home);
     }
@@ -182,7 +184,7 @@ TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
     EXPECT_EQ(Picture().Height(), 257);
     EXPECT_EQ(Picture().Defaults().PixelsPerInch, Application->SurfaceDefaults().PixelsPerInch);
     EXPECT_EQ(Picture().Defaults().TextColor, Application->SurfaceDefaults().TextColor);
-    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, 0, true, true));
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 0, true, true), Picture()));
     EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
 }
 
@@ -214,7 +216,7 @@ TEST_F(TZarelFormTest, NextRunsTheStepCycleAndShowsEachPictureAtOnce)
         EXPECT_EQ(Inspect::StepIndex(*Form), c.StepIndex);
         EXPECT_EQ(Model().N(), c.N);
         EXPECT_EQ(Model().Vertices().Count(), c.Vertices);
-        EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(256, 257, c.Presses, true, true));
+        EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, c.Presses, true, true), Picture()));
         EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
     }
 }
@@ -245,16 +247,15 @@ TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
         {"Labels", Form->CBLabel, true, false},
     };
     Press(2 * StepsPerCycle + 1);
-    const std::vector<TColor> before = PixelsOf(Picture());
+    const TBitmap before(Picture());
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.Name);
         QTest::mouseClick(b.Box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
         EXPECT_FALSE(b.Box->Checked());
         EXPECT_EQ(Model().ShowConstruction(), b.Construction);
         EXPECT_EQ(Model().ShowLabels(), b.Labels);
-        const std::vector<TColor> cleared = PixelsOf(Picture());
-        EXPECT_NE(cleared, before);
-        EXPECT_EQ(cleared, ReferencePicture(256, 257, 2 * StepsPerCycle + 1, b.Construction, b.Labels));
+        EXPECT_NE(PixelsOf(Picture()), PixelsOf(before));
+        EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 2 * StepsPerCycle + 1, b.Construction, b.Labels), Picture()));
         EXPECT_EQ(Inspect::StepIndex(*Form), 1);
         EXPECT_EQ(Model().N(), 2);
         EXPECT_EQ(Model().Vertices().Count(), 4u);
@@ -262,7 +263,7 @@ TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
 
         QTest::mouseClick(b.Box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
         EXPECT_TRUE(b.Box->Checked());
-        EXPECT_EQ(PixelsOf(Picture()), before);
+        EXPECT_TRUE(SamePicture(before, Picture()));
     }
 }
 
@@ -279,7 +280,7 @@ TEST_F(TZarelFormTest, ResizeRefitsThePictureAndAWindowTooSmallKeepsTheLastBound
     EXPECT_EQ(Model().CenterX(), 198);
     EXPECT_EQ(Model().CenterY(), 155);
     EXPECT_FALSE(Model().ShowLabels());
-    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(396, 310, StepsPerCycle + 1, true, false));
+    EXPECT_TRUE(SamePicture(ReferencePicture(396, 310, StepsPerCycle + 1, true, false), Picture()));
     EXPECT_EQ(Inspect::StepIndex(*Form), 1);
     EXPECT_EQ(Model().N(), 1);
     EXPECT_EQ(Model().StepName(), "Scale");
@@ -290,7 +291,7 @@ TEST_F(TZarelFormTest, ResizeRefitsThePictureAndAWindowTooSmallKeepsTheLastBound
     EXPECT_EQ(Form->Img->geometry(), QRect(2, 2, 396, 310));
     EXPECT_EQ(Picture().Width(), 396);
     EXPECT_EQ(Picture().Height(), 310);
-    EXPECT_EQ(PixelsOf(Picture()), ReferencePicture(396, 310, StepsPerCycle + 1, true, false));
+    EXPECT_TRUE(SamePicture(ReferencePicture(396, 310, StepsPerCycle + 1, true, false), Picture()));
 }
 
 TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
@@ -299,7 +300,7 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
     const fs::path file = Folder / "Zarel01.bmp";
     std::ofstream(file) << "an older picture";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::vector<TColor> before = PixelsOf(Picture());
+    const TBitmap before(Picture());
 
     TSeenBox seen;
     AnswerNextMessageBox(seen);
@@ -314,7 +315,7 @@ TEST_F(TZarelFormTest, FailedPicShowsTheErrorBoxAndChangesNothing)
     EXPECT_EQ(ReadFileText(file), "an older picture");
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
     EXPECT_EQ(Model().N(), 1);
-    EXPECT_EQ(PixelsOf(Picture()), before);
+    EXPECT_TRUE(SamePicture(before, Picture()));
 
     Form->NextBtn->click();
     EXPECT_EQ(Model().StepName(), "Scale");

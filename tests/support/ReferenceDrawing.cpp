@@ -14,6 +14,14 @@ constexpr double LabelGap = 3;     // labels sit this far outside the vertex ell
 constexpr int HeaderFontSize = 10;
 constexpr int LabelFontSize = 5;
 
+// Vertex k read as the plain loops read the list: an index outside it raises EListError.
+TVertex VertexAt(const TFigure& figure, std::size_t k)
+{
+    if (k >= figure.Count())
+        throw EListError();
+    return figure.Vertex(k);
+}
+
 void ClearPicture(TBitmap& bitmap)
 {
     TCanvas& canvas = bitmap.Canvas();
@@ -56,14 +64,14 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TPoint from = model.PlotPosition(vertices.VertexAt(i).Angle, rx, ry);
-        for (const std::int32_t k : vertices.VertexAt(i).Edges) {
-            const TPoint to = model.PlotPosition(vertices.VertexAt(static_cast<std::size_t>(k)).Angle, rx, ry);
+        const TPoint from = model.PlotPosition(VertexAt(vertices, i).Angle, rx, ry);
+        for (const std::int32_t k : VertexAt(vertices, i).Edges) {
+            const TPoint to = model.PlotPosition(VertexAt(vertices, static_cast<std::size_t>(k)).Angle, rx, ry);
             canvas.Line(from.X, from.Y, to.X, to.Y);
         }
     }
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TPoint p = model.PlotPosition(vertices.VertexAt(i).Angle, rx, ry);
+        const TPoint p = model.PlotPosition(VertexAt(vertices, i).Angle, rx, ry);
         canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
     }
     if (!model.ShowLabels())
@@ -71,7 +79,7 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
     canvas.Font.Name = "Small Fonts";
     canvas.Font.Size = LabelFontSize;
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TVertex vertex = vertices.VertexAt(i);
+        const TVertex vertex = VertexAt(vertices, i);
         const int w = canvas.TextWidth(vertex.Label);
         const int h = canvas.TextHeight(vertex.Label);
         TPoint anchor = model.PlotPosition(vertex.Angle, rx + LabelGap, ry + LabelGap);

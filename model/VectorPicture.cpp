@@ -1,0 +1,135 @@
+#include "VectorPicture.h"
+
+#include "EdgeTrails.h"
+#include "PictureLayout.h"
+#include "TPlotEvaluator.h"
+#include "TZarel.h"
+#include "platform/graphics/Errors.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TCanvas.h"
+#include "platform/system/MemoryBudget.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The middle of a pixel row, from its top edge.
+constexpr double PixelMiddle = 0.5;
+
+// What a vector picture holds while it is written, Cairo's page above all, with room to spare:
+// at n = 16 (65,536 vertices, 524,288 edge entries) about 370 MB were measured for SVG and PDF.
+constexpr std::size_t BytesPerEdgeEntry = 256;
+constexpr std::size_t BytesPerVertex = 4096;
+
+// The character height, in pixels, that the raster surface asks of a font of that many points.
+int PixelHeight(int points, const TBitmap& bitmap)
+{
+    TFont font;
+    font.Size = points;
+    font.PixelsPerInch = bitmap.Defaults().PixelsPerInch;
+    return std::max(1, font.CharHeight());
+}
+
+void DrawHeader(const TZarel& model, TVectorCanvas& canvas)
+{
+    const TBitmap& bitmap = model.Bitmap();
+    canvas.SetFont(HeaderFontName, PixelHeight(HeaderFontSize, bitmap));
+    canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(model.N()), model.HeaderColor(), clWhite);
+    if (model.ShowConstruction()) {
+        const double w = canvas.TextWidth(model.StepName());
+        canvas.TextOut(bitmap.Width() - w - HeaderMargin, HeaderMargin, model.StepName(), model.HeaderColor(), clWhite);
+    }
+}
+
+void DrawConstruction(const TZarel& model, TVectorCanvas& canvas)
+{
+    const double axisY = model.CenterY() + PixelMiddle;
+    canvas.DottedLine({0, axisY}, {static_cast<double>(model.Bitmap().Width()), axisY}, clBlack, clWhite);
+    canvas.Circle({static_cast<double>(model.CenterX()), static_cast<double>(model.CenterY())}, DotRadius, clBlack,
+                  clBlack);
+}
+
+TEllipse VertexEllipse(const TZarel& model)
+{
+    return {model.CenterX(), model.CenterY(), model.RadiusX(), model.RadiusY()};
+}
+
+std::vector<TRealPoint> VertexPoints(const TZarel& model, const TEllipse& ellipse)
+{
+    const TFigure& figure = model.Vertices();
+    std::vector<TRealPoint> points(figure.Count());
+    for (std::size_t k = 0; k < figure.Count(); ++k)
+        points[k] = ExactPlotPosition(figure.Angle(k), ellipse);
+    return points;
+}
+
+void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
+{
+    const TFigure& figure = model.Vertices();
+    canvas.SetFont(LabelFontName, PixelHeight(LabelFontSize, model.Bitmap()));
+    const double h = canvas.TextHeight();
+    const std::vector<TRealPoint> anchors = VertexPoints(model, LabelEllipse(VertexEllipse(model)));
+    const double centerX = model.CenterX();
+    const double centerY = model.CenterY();
+    for (std::size_t k = 0; k < figure.Count(); ++k) {
+        const std::string label = figure.Label(k);
+        if (label.empty())
+            continue;
+        const auto cell = LabelCellCorner(anchors[k].X, anchors[k].Y, centerX, centerY, canvas.TextWidth(label), h);
+        canvas.TextOut(cell.X, cell.Y, label, clBlack, clWhite);
+    }
+}
+
+void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
+{
+    const TFigure& figure = model.Vertices();
+    const std::vector<TRealPoint> points = VertexPoints(model, VertexEllipse(model));
+    // Edges are opaque lines of one colour under the circles, so their order makes no difference
+    // and the trails' round corners lie under the circles too.
+    const TEdgeTrails trails = EdgeTrails(figure);
+    for (std::size_t t = 0; t + 1 < trails.Starts.size(); ++t) {
+        canvas.MoveTo(points[trails.Vertices[trails.Starts[t]]]);
+        for (std::size_t i = trails.Starts[t] + 1; i < trails.Starts[t + 1]; ++i)
+            canvas.LineTo(points[trails.Vertices[i]]);
+    }
+    canvas.StrokeLines(clBlack);
+    for (const TRealPoint& p : points)
+        canvas.Circle(p, DotRadius, clWhite, clBlack);
+    if (model.ShowLabels())
+        DrawLabels(model, canvas);
+}
+
+} // namespace
+
+void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
+{
+    const TBitmap& bitmap = model.Bitmap();
+    canvas.FillRectangle(0, 0, bitmap.Width(), bitmap.Height(), clWhite);
+    DrawHeader(model, canvas);
+    if (model.ShowConstruction())
+        DrawConstruction(model, canvas);
+    DrawGraph(model, canvas);
+}
+
+void EncodeVectorPicture(const TZarel& model, TVectorCanvas::TKind kind, TByteSink& out)
+{
+    const TFigure& figure = model.Vertices();
+    const std::size_t vertices = figure.Count();
+    const std::size_t entries = figure.EdgeEntryCount();
+    const std::size_t maxCount = std::numeric_limits<std::size_t>::max() / 4;
+    // Cairo holds the whole page until the end: its memory is checked first, not found missing
+    // half-way by a killed process.
+    if (vertices > maxCount / BytesPerVertex || entries > maxCount / BytesPerEdgeEntry
+        || !MemoryBudget::CanHave(vertices * BytesPerVertex + entries * BytesPerEdgeEntry))
+        throw EOutOfMemory();
+    TVectorCanvas canvas(kind, model.Bitmap().Width(), model.Bitmap().Height(), out);
+    try {
+        DrawVectorPicture(model, canvas);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    canvas.Finish();
+}
