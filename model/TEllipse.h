@@ -8,4 +8,6 @@ struct TEllipse {
     std::int32_t CenterY = 0;
     double SemiAxisX = 0;
     double SemiAxisY = 0;
+
+    bool operator==(const TEllipse&) const = default;
 };

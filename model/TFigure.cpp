@@ -3,8 +3,10 @@
 #include "TGrowArray.h"
 #include "TwoPi.h"
 #include "platform/graphics/Errors.h"
+#include "platform/system/TWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -14,6 +16,13 @@ namespace {
 
 constexpr int LabelWordBits = 64;
 constexpr double StartAngle = 3.141592653589793;
+// Vertices, or edge entries, per part of a step split over the workers: enough to outweigh
+// handing the part to a thread.
+constexpr std::size_t VerticesPerPart = 16384;
+constexpr std::size_t ListsPerPart = 1024;
+constexpr std::size_t EntriesPerPart = 16384;
+// A Connect moves the lowest first-half lists one at a time once their batches get this small.
+constexpr std::size_t MinListBatch = 64;
 
 // Words one label takes; a label of any length up to 64 characters takes one.
 int LabelWords(int length)
@@ -33,6 +42,9 @@ struct TFigure::TStore {
     std::size_t EntryCount = 0;
     std::size_t LongestList = 0;
     bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
+    std::uint64_t AnglesVersion = 0;
+    std::uint64_t EdgesVersion = 0;
+    bool LastEdgeChangeConnected = false;
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
@@ -93,15 +105,37 @@ int TFigure::LabelLength() const
 
 std::string TFigure::Label(std::size_t k) const
 {
+    std::string label(Store->LabelLength, '0');
+    LabelDigits(k, reinterpret_cast<std::uint8_t*>(label.data()));
+    for (char& c : label)
+        c = static_cast<char>('0' + c);
+    return label;
+}
+
+void TFigure::LabelDigits(std::size_t k, std::uint8_t* digits) const
+{
     assert(k < Store->Count);
     const std::uint64_t* words = Store->LabelOf(k);
-    std::string label(Store->LabelLength, '0');
-    for (int j = 0; j < Store->LabelLength; ++j) {
-        int bit = Store->LabelLength - 1 - j;
-        if ((words[bit / LabelWordBits] >> (bit % LabelWordBits)) & 1)
-            label[j] = '1';
+    const int length = Store->LabelLength;
+    for (int j = 0; j < length; ++j) {
+        const int bit = length - 1 - j;
+        digits[j] = static_cast<std::uint8_t>((words[bit / LabelWordBits] >> (bit % LabelWordBits)) & 1);
     }
-    return label;
+}
+
+std::uint64_t TFigure::AnglesVersion() const
+{
+    return Store->AnglesVersion;
+}
+
+std::uint64_t TFigure::EdgesVersion() const
+{
+    return Store->EdgesVersion;
+}
+
+bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
+{
+    return Store->LastEdgeChangeConnected && Store->EdgesVersion == edgesVersion + 1;
 }
 
 int TFigure::LabelOnes(std::size_t k) const
@@ -139,8 +173,11 @@ TVertex TFigure::Vertex(std::size_t k) const
 void TFigure::Scale()
 {
     double* angles = Store->Angles.Data();
-    for (std::size_t k = 0; k < Store->Count; ++k)
-        angles[k] *= 0.5;
+    TWorkers::ParallelFor(Store->Count, VerticesPerPart, [angles](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            angles[k] *= 0.5;
+    });
+    ++Store->AnglesVersion;
 }
 
 std::size_t TFigure::BytesForReflect() const
@@ -164,32 +201,40 @@ void TFigure::Reflect()
     s.Edges.Reserve(2 * s.EntryCount);
 
     double* angles = s.Angles.Data();
-    for (std::size_t i = 0; i < c; ++i)
-        angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
-
     std::uint64_t* labels = s.Labels.Data();
-    if (words == 1) {
-        for (std::size_t i = 0; i < c; ++i)
-            labels[c + i] = labels[c - 1 - i];
-    } else {
-        for (std::size_t i = 0; i < c; ++i)
-            std::memcpy(labels + (c + i) * words, labels + (c - 1 - i) * words, words * sizeof(std::uint64_t));
-    }
-
-    // Vertex c + i's list mirrors vertex c - 1 - i's: entry e becomes 2c - 1 - e.
     std::uint64_t* offsets = s.Offsets.Data();
     std::int32_t* edges = s.Edges.Data();
     const std::int32_t mirror = static_cast<std::int32_t>(2 * c - 1);
-    std::int32_t* out = edges + s.EntryCount;
-    for (std::size_t i = 0; i < c; ++i) {
-        const std::int32_t* in = edges + offsets[c - 1 - i];
-        const std::int32_t* end = edges + offsets[c - i];
-        while (in != end)
-            *out++ = mirror - *in++;
-        offsets[c + i + 1] = static_cast<std::uint64_t>(out - edges);
-    }
+    const std::uint64_t entries = offsets[c];
+    assert(entries == s.EntryCount);
+    // Vertex c + i mirrors vertex c - 1 - i: its angle, its label, and its list with entry e
+    // turned into 2c - 1 - e. The mirror lists run backwards through the old ones, so vertex
+    // c + i's list starts where the old lists after c - 1 - i end, counted from the old end: every
+    // part knows where to write without the parts before it.
+    TWorkers::ParallelFor(c, VerticesPerPart, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
+        if (words == 1) {
+            for (std::size_t i = first; i < last; ++i)
+                labels[c + i] = labels[c - 1 - i];
+        } else {
+            for (std::size_t i = first; i < last; ++i)
+                std::memcpy(labels + (c + i) * words, labels + (c - 1 - i) * words, words * sizeof(std::uint64_t));
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const std::int32_t* in = edges + offsets[c - 1 - i];
+            const std::int32_t* end = edges + offsets[c - i];
+            std::int32_t* out = edges + (2 * entries - offsets[c - i]);
+            while (in != end)
+                *out++ = mirror - *in++;
+            offsets[c + i + 1] = 2 * entries - offsets[c - 1 - i];
+        }
+    });
     s.EntryCount *= 2;
     s.Count = 2 * c;
+    ++s.AnglesVersion;
+    ++s.EdgesVersion;
+    s.LastEdgeChangeConnected = false;
     // The mirror half runs the other way round the old one, so it ascends when the old half
     // did; the two then join in order when the first mirror angle is not below the last old one.
     s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
@@ -199,6 +244,69 @@ std::size_t TFigure::BytesForConnect() const
 {
     return Store->Edges.BytesToReserve(Store->EntryCount + Store->Count / 2);
 }
+
+namespace {
+
+// Moves entries [begin, end) up by shift places. Blocks of at most shift entries, from the top,
+// do not overlap their own targets, so each block is copied on all workers.
+void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t shift)
+{
+    if (shift == 0)
+        return;
+    if (end - begin <= EntriesPerPart || shift < EntriesPerPart) {
+        std::memmove(data + begin + shift, data + begin, (end - begin) * sizeof(std::int32_t));
+        return;
+    }
+    for (std::size_t top = end; top > begin;) {
+        const std::size_t bottom = top - std::min(shift, top - begin);
+        TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
+            std::memcpy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+        });
+        top = bottom;
+    }
+}
+
+// Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
+// after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
+// entries span at most a places lands wholly above them, so its lists move on all workers at once;
+// batches go from the top down, and what is left at the bottom moves one list at a time.
+std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
+{
+    std::atomic<std::size_t> longest = 0;
+    auto moveLists = [=, &longest](std::size_t first, std::size_t last) {
+        std::size_t most = 0;
+        for (std::size_t i = last; i-- > first;) {
+            const std::size_t size = offsets[i + 1] - offsets[i];
+            std::int32_t* to = edges + offsets[i] + i;
+            to[size] = static_cast<std::int32_t>(c - 1 - i);
+            std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
+            most = std::max(most, size + 1);
+        }
+        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
+            ;
+    };
+    std::size_t top = c / 2;
+    while (top > 0) {
+        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
+        std::size_t lo = 0, hi = top;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (offsets[top] - offsets[mid] <= mid)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (top - lo < MinListBatch)
+            break;
+        TWorkers::ParallelFor(top - lo, ListsPerPart,
+                              [&, lo](std::size_t first, std::size_t last) { moveLists(lo + first, lo + last); });
+        top = lo;
+    }
+    moveLists(0, top);
+    return longest;
+}
+
+} // namespace
 
 void TFigure::Connect()
 {
@@ -217,27 +325,18 @@ void TFigure::Connect()
     std::uint64_t* offsets = s.Offsets.Data();
     std::int32_t* edges = s.Edges.Data();
     // Every second-half list moves up by h entries, all at once.
-    std::memmove(edges + offsets[h] + h, edges + offsets[h], (offsets[c] - offsets[h]) * sizeof(std::int32_t));
-    for (std::size_t i = h; i <= c; ++i)
-        offsets[i] += h;
+    MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end; from the back, so that nothing is overwritten before it has moved.
-    std::uint64_t oldEnd = offsets[h] - h;
-    std::size_t longest = s.LongestList;
-    for (std::size_t i = h; i-- > 0;) {
-        const std::uint64_t oldStart = offsets[i];
-        const std::size_t size = oldEnd - oldStart;
-        std::int32_t* from = edges + oldStart;
-        std::int32_t* to = from + i;
-        to[size] = static_cast<std::int32_t>(c - 1 - i);
-        for (std::size_t j = size; j-- > 0;)
-            to[j] = from[j];
-        offsets[i] = oldStart + i;
-        longest = std::max(longest, size + 1);
-        oldEnd = oldStart;
-    }
+    // partner at the end. The offsets are the old ones until every list has moved.
+    const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
+    TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            offsets[i] += std::min(i, h);
+    });
     s.EntryCount += h;
     s.LongestList = longest;
+    ++s.EdgesVersion;
+    s.LastEdgeChangeConnected = true;
 }
 
 std::size_t TFigure::BytesForComplete() const
@@ -291,7 +390,9 @@ void TFigure::Complete()
     // The new first character is bit newLength - 1; "0" needs no work.
     const int bit = newLength - 1;
     const std::uint64_t one = std::uint64_t{1} << (bit % LabelWordBits);
-    for (std::size_t k = h; k < c; ++k)
-        labels[k * words + bit / LabelWordBits] |= one;
+    TWorkers::ParallelFor(c - h, VerticesPerPart, [=](std::size_t first, std::size_t last) {
+        for (std::size_t k = h + first; k < h + last; ++k)
+            labels[k * words + bit / LabelWordBits] |= one;
+    });
     s.LabelLength = newLength;
 }

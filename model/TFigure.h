@@ -34,6 +34,8 @@ public:
     // Every label has the same length: the number of Complete steps, up to 255.
     int LabelLength() const;
     std::string Label(std::size_t k) const;
+    // Vertex k's label as LabelLength() digits 0 and 1, first character first.
+    void LabelDigits(std::size_t k, std::uint8_t* digits) const;
     // How many "1" characters vertex k's label has.
     int LabelOnes(std::size_t k) const;
     std::span<const std::int32_t> Edges(std::size_t k) const;
@@ -41,6 +43,13 @@ public:
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;
+    // Counters that move on whenever the angles, or the edge lists, change: what was worked out
+    // from the figure at equal counters still holds.
+    std::uint64_t AnglesVersion() const;
+    std::uint64_t EdgesVersion() const;
+    // Whether the edge lists at version `edgesVersion` became today's by one Connect alone: every
+    // vertex i of the first half gained the entry Count() - 1 - i.
+    bool OnlyConnectedSince(std::uint64_t edgesVersion) const;
     // Vertex k as one record; k must be an index of the list.
     TVertex Vertex(std::size_t k) const;
 

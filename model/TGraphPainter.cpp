@@ -3,21 +3,30 @@
 #include "PictureLayout.h"
 #include "TPlotEvaluator.h"
 #include "platform/graphics/Errors.h"
+#include "platform/graphics/Font/TFontEngine.h"
+#include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
+#include "platform/system/TWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
-#include <new>
-#include <numeric>
 #include <string>
 
 namespace {
+
+// The label digits, in the order of their glyph numbers: a label bit is its digit's number.
+constexpr char32_t LabelDigitCharacters[] = U"01";
 
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
+// Vertices per part of the edge reading, and first-half vertices per part after a Connect:
+// enough work to outweigh handing a part to a thread.
+constexpr std::size_t VerticesPerPart = 4096;
+constexpr std::size_t PartnersPerPart = 16384;
 
 // Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot
 // past the points. A run meets each target many times: marks without reads keep the loop free
@@ -30,130 +39,227 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
         seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
 }
 
+bool NamesNoVertex(std::int32_t k, std::size_t count)
+{
+    return static_cast<std::uint32_t>(k) >= count;
+}
+
 } // namespace
 
-void TGraphPainter::Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
                          const TMotion* motion)
 {
+    TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
     if (motion) {
+        // Points at other angles than the figure's: nothing of them is kept, and what is kept
+        // no longer matches the point numbers.
         assert(motion->Angles.size() == figure.Count());
+        Located.Valid = Layered.Valid = false;
         const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
         Locator.Locate(motion->Angles, ascending, vertices);
     } else {
-        Locator.Locate(figure, vertices);
+        Locate(figure, vertices);
     }
     if (motion && !motion->SettledEntries.empty())
         DrawGrowingEdges(canvas, figure, *motion);
     else
-        DrawEdges(canvas, figure);
+        DrawEdges(bitmap, figure, vertices, motion == nullptr);
     DrawCircles(canvas);
     if (showLabels)
         DrawLabels(canvas, figure, vertices);
 }
 
-void TGraphPainter::DrawEdges(TCanvas& canvas, const TFigure& figure)
+void TGraphPainter::Reserve(std::size_t vertexCount)
 {
-    const std::vector<TPoint>& points = Locator.VertexPoints();
-    const std::size_t pointCount = points.size();
-    if (pointCount > MaxPairTablePoints) {
-        DrawEdgesByRun(canvas, figure);
+    // A larger point table is taken anew, without the numbers the kept results rely on.
+    if (Locator.BytesToReserve(vertexCount) > 0)
+        Located.Valid = Layered.Valid = false;
+    Locator.Reserve(vertexCount);
+}
+
+void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
+{
+    if (Located.Valid && Located.Angles == figure.AnglesVersion() && Located.Count == figure.Count()
+        && Located.Vertices == vertices)
+        return;
+    Located.Valid = false;
+    Locator.Locate(figure, vertices);
+    Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
+}
+
+void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
+{
+    const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
+                      vertices, bitmap.Width(),         bitmap.Height()};
+    const bool samePoints = Layered.Valid && Layered.Angles == now.Angles && Layered.Count == now.Count
+                            && Layered.Vertices == now.Vertices && Layered.Width == now.Width
+                            && Layered.Height == now.Height;
+    const TColor color = bitmap.Canvas().Pen.Color;
+    if (samePoints && Layered.Edges == now.Edges) {
+        EdgeLayer.PaintOnto(bitmap, color);
         return;
     }
-    PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
-    SeenPoints.assign(pointCount + 1, 0);
+    if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
+        Layered.Valid = false;
+        AddPartners(figure);
+        Layered = now;
+        EdgeLayer.PaintOnto(bitmap, color);
+        return;
+    }
+
+    Layered.Valid = false;
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    UsesPairTable = pointCount <= MaxPairTablePoints;
+    auto start = [&] {
+        EdgeLayer.Reset(bitmap.Width(), bitmap.Height());
+        if (UsesPairTable)
+            PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
+        const auto slots = static_cast<std::size_t>(TWorkers::Count());
+        SeenBySlot.resize(slots);
+        TargetsBySlot.resize(slots);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            SeenBySlot[slot].assign(pointCount + 1, 0);
+            TargetsBySlot[slot].clear();
+            TargetsBySlot[slot].reserve(pointCount);
+        }
+    };
+    const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
+    start();
+    std::atomic<bool> missingVertex = false;
+    TWorkers::ParallelFor(figure.Count(), VerticesPerPart, [&](std::size_t first, std::size_t last) {
+        if (!(this->*read)(figure, first, last))
+            missingVertex.store(true, std::memory_order_relaxed);
+    });
+    if (missingVertex) {
+        // Only the entries before the first that names no vertex count, as in a list read that
+        // fails there: read again in order, up to that entry. Its lines stay.
+        start();
+        (this->*read)(figure, 0, figure.Count());
+        EdgeLayer.PaintOnto(bitmap, color);
+        throw EListError();
+    }
+    if (keep)
+        Layered = now;
+    EdgeLayer.PaintOnto(bitmap, color);
+}
+
+void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
+{
+    const std::size_t pair = std::size_t{from} * Locator.VertexPoints().size() + to;
+    const std::uint64_t bit = std::uint64_t{1} << (pair % BitsPerWord);
+    // Parts running at once may meet the same pair: the one that sets its bit draws it.
+    if (std::atomic_ref<std::uint64_t>(PairBits[pair / BitsPerWord]).fetch_or(bit, std::memory_order_relaxed) & bit)
+        return;
+    const TPoint a = Locator.VertexPoints()[from];
+    const TPoint b = Locator.VertexPoints()[to];
+    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+}
+
+bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::size_t pointCount = Locator.VertexPoints().size();
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    std::uint64_t* bits = PairBits.data();
-    std::uint8_t* seen = SeenPoints.data();
+    std::vector<std::uint8_t>& seen = SeenBySlot[static_cast<std::size_t>(TWorkers::Slot())];
     bool missingVertex = false;
     // The vertices of a run share a row of the table, and their lists lie one after another:
     // one loop over all their entries.
-    Locator.ForEachRun([&](std::size_t first, std::size_t last, std::uint32_t point) {
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
         if (missingVertex)
             return;
-        auto entries = figure.EdgesOfRange(first, last);
-        const std::size_t row = point * pointCount;
+        auto entries = figure.EdgesOfRange(from, to);
         if (entries.size() < pointCount) {
             // A short run: its pairs go straight into the row.
             for (const std::int32_t k : entries) {
-                if (static_cast<std::uint32_t>(k) >= count) {
+                if (NamesNoVertex(k, count)) {
                     missingVertex = true;
                     return;
                 }
-                const std::size_t pair = row + pointOf[k];
-                bits[pair / BitsPerWord] |= std::uint64_t{1} << (pair % BitsPerWord);
+                AddPair(point, pointOf[k]);
             }
             return;
         }
-        MarkTargets(entries, pointOf, count, seen);
+        MarkTargets(entries, pointOf, count, seen.data());
         if (seen[pointCount]) {
             // An entry names no vertex: only the entries before it count.
             missingVertex = true;
-            const auto missing = std::find_if(entries.begin(), entries.end(), [count](std::int32_t k) {
-                return static_cast<std::uint32_t>(k) >= count;
-            });
-            std::fill(seen, seen + pointCount + 1, 0);
-            MarkTargets(entries.first(static_cast<std::size_t>(missing - entries.begin())), pointOf, count, seen);
+            const auto missing = std::find_if(entries.begin(), entries.end(),
+                                              [count](std::int32_t k) { return NamesNoVertex(k, count); });
+            std::fill(seen.begin(), seen.end(), 0);
+            MarkTargets(entries.first(static_cast<std::size_t>(missing - entries.begin())), pointOf, count, seen.data());
         }
         // A long run's marks are gathered into the row afterwards.
         for (std::size_t q = 0; q < pointCount; ++q) {
             if (seen[q]) {
-                bits[(row + q) / BitsPerWord] |= std::uint64_t{1} << ((row + q) % BitsPerWord);
+                AddPair(point, static_cast<std::uint32_t>(q));
                 seen[q] = 0;
             }
         }
     });
-    for (std::size_t word = 0; word < PairBits.size(); ++word) {
-        for (std::uint64_t w = PairBits[word]; w != 0; w &= w - 1) {
-            const std::size_t pair = word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(w));
-            const TPoint from = points[pair / pointCount];
-            const TPoint to = points[pair % pointCount];
-            canvas.Line(from.X, from.Y, to.X, to.Y);
-        }
-    }
-    // The lines before the entry that names no vertex stay, as in a list read that fails there.
-    if (missingVertex)
-        throw EListError();
+    return !missingVertex;
 }
 
 // Too many distinct pixels for the pair table: pairs are told apart within each run of vertices
-// at one pixel instead. Every edge is a black line of the solid pen, so a pair drawn twice, or in
-// another order, gives the same pixels.
-void TGraphPainter::DrawEdgesByRun(TCanvas& canvas, const TFigure& figure)
+// at one pixel instead. Every edge is a black line of the solid pen, so a pair drawn twice gives
+// the same pixels.
+bool TGraphPainter::ReadRuns(const TFigure& figure, std::size_t first, std::size_t last)
 {
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    SeenPoints.assign(points.size(), 0);
-    RunTargets.clear();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>& seen = SeenBySlot[slot];
+    std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
     bool missingVertex = false;
-    Locator.ForEachRun([&](std::size_t first, std::size_t last, std::uint32_t point) {
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
         if (missingVertex)
             return;
-        for (const std::int32_t k : figure.EdgesOfRange(first, last)) {
-            if (static_cast<std::uint32_t>(k) >= count) {
+        for (const std::int32_t k : figure.EdgesOfRange(from, to)) {
+            if (NamesNoVertex(k, count)) {
                 missingVertex = true; // only the entries before it count
                 break;
             }
             const std::uint32_t target = pointOf[k];
-            if (!SeenPoints[target]) {
-                SeenPoints[target] = 1;
-                RunTargets.push_back(target);
+            if (!seen[target]) {
+                seen[target] = 1;
+                targets.push_back(target);
             }
         }
-        const TPoint from = points[point];
-        for (const std::uint32_t target : RunTargets) {
-            SeenPoints[target] = 0;
-            canvas.Line(from.X, from.Y, points[target].X, points[target].Y);
+        const TPoint a = points[point];
+        for (const std::uint32_t target : targets) {
+            seen[target] = 0;
+            EdgeLayer.AddLine(a.X, a.Y, points[target].X, points[target].Y);
         }
-        RunTargets.clear();
+        targets.clear();
     });
-    if (missingVertex)
-        throw EListError();
+    return !missingVertex;
+}
+
+void TGraphPainter::AddPartners(const TFigure& figure)
+{
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    TWorkers::ParallelFor(count / 2, PartnersPerPart, [&](std::size_t first, std::size_t last) {
+        std::uint64_t previous = ~std::uint64_t{0};
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint32_t from = pointOf[i];
+            const std::uint32_t to = pointOf[count - 1 - i];
+            if (UsesPairTable) {
+                AddPair(from, to);
+                continue;
+            }
+            // Neighbouring vertices mostly give the pair just drawn.
+            const std::uint64_t pair = (std::uint64_t{from} << 32) | to;
+            if (pair != previous)
+                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y);
+            previous = pair;
+        }
+    });
 }
 
 // Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
@@ -202,15 +308,17 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
     const int length = figure.LabelLength();
-    const int zeroWidth = canvas.TextWidth("0");
-    const int oneWidth = canvas.TextWidth("1");
-    const int height = canvas.TextHeight("");
+    const TGlyphSet digits = canvas.GlyphSet(LabelDigitCharacters);
+    const int zeroWidth = digits.Glyphs[0]->Advance;
+    const int oneWidth = digits.Glyphs[1]->Advance;
+    const int height = digits.Face->CellHeight();
     if (length == 0)
         return; // every label is empty and draws nothing
+    Digits.resize(static_cast<std::size_t>(length));
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, figure, vertices, zeroWidth, oneWidth);
+        DrawEveryLabel(canvas, digits, figure, vertices);
         return;
     }
     const int width = length * zeroWidth;
@@ -218,23 +326,26 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     for (const auto& [k, point] : Drawn) {
         const TPoint anchor = Locator.LabelPoints()[point];
         const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
-        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
+        figure.LabelDigits(k, Digits.data());
+        canvas.TextOut(cell.X, cell.Y, digits, Digits);
     }
 }
 
 // Labels of different widths: every one, in order.
-void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth,
-                                   int oneWidth)
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure,
+                                   const TEllipse& vertices)
 {
     const TPlotEvaluator anchors(LabelEllipse(vertices));
     const int length = figure.LabelLength();
-    const int height = canvas.TextHeight("");
+    const int zeroWidth = digits.Glyphs[0]->Advance;
+    const int oneWidth = digits.Glyphs[1]->Advance;
+    const int height = digits.Face->CellHeight();
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
         const TPoint anchor = anchors.Position(figure.Angle(k));
         const int width = (length - ones) * zeroWidth + ones * oneWidth;
         const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
-        canvas.TextOut(cell.X, cell.Y, figure.Label(k));
+        figure.LabelDigits(k, Digits.data());
+        canvas.TextOut(cell.X, cell.Y, digits, Digits);
     }
 }
-

@@ -3,10 +3,12 @@
 // exactly the pixels of the plain loops (every entry a line, every vertex a circle and a label,
 // positions worked out each time), at a cost that hardly grows with the figure:
 //  - Each vertex's pixel and label anchor are worked out once per drawing, mostly a whole run
-//    of vertices at a time (TVertexLocator).
+//    of vertices at a time (TVertexLocator), and kept while the angles and the ellipse stay.
 //  - All edges are black 1-pixel lines drawn before anything else, so their order does not
-//    matter and each distinct ordered pair of end points is drawn once. Line(A, B) and
-//    Line(B, A) are kept apart: they omit different end points.
+//    matter and each distinct ordered pair of end points is drawn once, into a mask painted in
+//    one pass (TLineMask). Line(A, B) and Line(B, A) are kept apart: they omit different end
+//    points. The edge entries are read on all workers; the mask is kept while the figure's
+//    edges, angles and the ellipse stay, and after a Connect only the new entries are read.
 //  - A circle covers exactly the pixels of any earlier circle at the same position, and a label
 //    paints every pixel of its text cell (its glyphs are clipped to it), so only the last circle
 //    at each position and the last label in each cell are drawn, in their order.
@@ -16,6 +18,7 @@
 #include "TEllipse.h"
 #include "TFigure.h"
 #include "TVertexLocator.h"
+#include "platform/graphics/TLineMask.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+class TBitmap;
 class TCanvas;
+struct TGlyphSet;
 
 class TGraphPainter {
 public:
@@ -36,30 +41,58 @@ public:
     };
 
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
-    // the circles and, with showLabels, the labels in the label font; with a motion, as it says.
-    // An edge entry outside the vertex list raises EListError after the lines before it are drawn.
-    void Draw(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, bool showLabels,
+    // the circles and, with showLabels, the labels in the label font, on the bitmap's canvas;
+    // with a motion, as it says. An edge entry outside the vertex list raises EListError after
+    // the lines before it are drawn.
+    void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
               const TMotion* motion = nullptr);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
     std::size_t BytesToReserve(std::size_t vertexCount) const { return Locator.BytesToReserve(vertexCount); }
-    void Reserve(std::size_t vertexCount) { Locator.Reserve(vertexCount); }
+    void Reserve(std::size_t vertexCount);
 
 private:
-    void DrawEdges(TCanvas& canvas, const TFigure& figure);
-    void DrawEdgesByRun(TCanvas& canvas, const TFigure& figure);
+    // What a kept result was worked out from.
+    struct TSource {
+        bool Valid = false;
+        std::uint64_t Angles = 0;
+        std::uint64_t Edges = 0;
+        std::size_t Count = 0;
+        TEllipse Vertices;
+        int Width = 0;
+        int Height = 0;
+    };
+
+    void Locate(const TFigure& figure, const TEllipse& vertices);
+    // With keep, the edge layer is kept for the drawings after it.
+    void DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep);
+    // Marks the lines of the entries of vertices [first, last) in the edge layer, up to the first
+    // entry that names no vertex; false when there is one. Parts may run at once.
+    bool ReadPairs(const TFigure& figure, std::size_t first, std::size_t last);
+    bool ReadRuns(const TFigure& figure, std::size_t first, std::size_t last);
+    // Adds the entries the last Connect gave: vertex i of the first half to Count() - 1 - i.
+    void AddPartners(const TFigure& figure);
+    // Marks the line from vertex point `from` to `to` unless the pair table has it already.
+    void AddPair(std::uint32_t from, std::uint32_t to);
     void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
-    void DrawEveryLabel(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, int zeroWidth, int oneWidth);
+    void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices);
     // Drawn becomes the last vertex at each point with that point, in vertex order.
     void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
 
     TVertexLocator Locator;
-    // Scratch of the passes, kept from one drawing to the next.
+    TSource Located;
+    TLineMask EdgeLayer;
+    TSource Layered;
+    bool UsesPairTable = false;
+    // One bit for each ordered pair of vertex points whose line is in the edge layer.
     std::vector<std::uint64_t> PairBits;
-    std::vector<std::uint8_t> SeenPoints;
-    std::vector<std::uint32_t> RunTargets;
+    // Scratch of the edge reading, one for each worker slot: a mark per vertex point, and the
+    // points a run reaches.
+    std::vector<std::vector<std::uint8_t>> SeenBySlot;
+    std::vector<std::vector<std::uint32_t>> TargetsBySlot;
     std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
+    std::vector<std::uint8_t> Digits;
 };

@@ -14,6 +14,7 @@
 #include "TPlotEvaluator.h"
 #include "platform/graphics/TPoint.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,9 +37,9 @@ public:
     const std::vector<std::size_t>& LastAtLabelPoint() const { return LastAtLabel; }
 
     // Calls visit(first, last, point) for each run of vertices first .. last - 1 at one pixel,
-    // in vertex order.
+    // in vertex order, within the vertices begin .. end - 1 (a run is cut at their ends).
     template <typename Visit>
-    void ForEachRun(Visit visit) const;
+    void ForEachRunIn(std::size_t begin, std::size_t end, Visit visit) const;
 
     // The pixel number of every vertex, and past the last vertex the number of points: a slot
     // for indices that name no vertex.
@@ -80,17 +81,23 @@ private:
 };
 
 template <typename Visit>
-void TVertexLocator::ForEachRun(Visit visit) const
+void TVertexLocator::ForEachRunIn(std::size_t begin, std::size_t end, Visit visit) const
 {
+    end = std::min(end, Count);
     if (InRuns) {
-        for (std::size_t r = 0; r < Runs.size(); ++r)
-            visit(Runs[r].First, r + 1 < Runs.size() ? Runs[r + 1].First : Count, Runs[r].Point);
+        // The run that holds vertex begin, then those after it.
+        auto run = std::upper_bound(Runs.begin(), Runs.end(), begin,
+                                    [](std::size_t k, const TRun& r) { return k < r.First; });
+        for (--run; run != Runs.end() && run->First < end; ++run) {
+            const std::size_t next = run + 1 != Runs.end() ? (run + 1)->First : Count;
+            visit(std::max(begin, run->First), std::min(end, next), run->Point);
+        }
         return;
     }
     const std::uint32_t* pointOf = PointNumbers.get();
-    for (std::size_t first = 0, last = 0; first < Count; first = last) {
+    for (std::size_t first = begin, last = begin; first < end; first = last) {
         const std::uint32_t point = pointOf[first];
-        while (last < Count && pointOf[last] == point)
+        while (last < end && pointOf[last] == point)
             ++last;
         visit(first, last, point);
     }

@@ -1,4 +1,5 @@
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TLineMask.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,39 @@ TEST(CanvasClipTest, ClippedLinesMatchTheUnclippedWalk)
         EXPECT_EQ(Picture(small), Picture(large, Offset, Offset, Offset + Side, Offset + Side))
             << "line " << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
     }
+}
+
+// Lines gathered in a mask and painted at once have exactly the pixels of the same lines drawn
+// one by one, whether their end points lie inside the bitmap, on its edges or beyond them.
+TEST(CanvasClipTest, MaskedLinesAreTheCanvasLines)
+{
+    constexpr int Width = 23, Height = 17;
+    const int lines[][4] = {{0, 0, 22, 16}, {22, 0, 0, 16}, {3, 5, 3, 5},      {21, 2, 4, 9},   {5, 16, 6, 0},
+                            {-7, -3, 15, 30}, {30, 8, -9, 9}, {11, -40, 12, 40}, {0, 16, 22, 16}, {-1, -1, 23, 17}};
+    TBitmap drawn;
+    TBitmap masked;
+    for (TBitmap* bitmap : {&drawn, &masked}) {
+        bitmap->SetWidth(Width);
+        bitmap->SetHeight(Height);
+    }
+    TLineMask mask;
+    mask.Reset(Width, Height);
+    drawn.Canvas().Pen.Color = Red;
+    for (const auto& l : lines) {
+        drawn.Canvas().Line(l[0], l[1], l[2], l[3]);
+        mask.AddLine(l[0], l[1], l[2], l[3]);
+    }
+    int notifications = 0;
+    masked.Subscribe([&notifications] { ++notifications; });
+    mask.PaintOnto(masked, Red);
+    EXPECT_EQ(Picture(masked), Picture(drawn));
+    EXPECT_EQ(notifications, 1);
+
+    // A mask with nothing marked changes nothing and tells no one.
+    mask.Reset(Width, Height);
+    mask.AddLine(-5, -5, -1, 30);
+    mask.PaintOnto(masked, Blue);
+    EXPECT_EQ(notifications, 1);
 }
 
 // End points near the limits of the coordinates: the walk is clipped, not taken pixel by pixel,
@@ -435,6 +469,32 @@ TEST(CanvasTextTest, TextCellIsOpaqueAndExactlyMeasured)
             }
         EXPECT_GT(ink, 10) << name;
         EXPECT_EQ(canvas.BackgroundColor(), clWhite);
+    }
+}
+
+// A text written from a glyph set, by the glyphs' numbers, is the same text written as a string.
+TEST(CanvasTextTest, TextFromAGlyphSetIsTheTextOfItsCharacters)
+{
+    const std::pair<const char*, int> fonts[] = {{"MS Sans Serif", 10}, {"Small Fonts", 5}};
+    for (const auto& [name, size] : fonts) {
+        TBitmap fromString;
+        TBitmap fromGlyphs;
+        for (TBitmap* bitmap : {&fromString, &fromGlyphs}) {
+            bitmap->SetWidth(40);
+            bitmap->SetHeight(20);
+            bitmap->Canvas().Font.Name = name;
+            bitmap->Canvas().Font.Size = size;
+            bitmap->Canvas().Font.Color = Red;
+            bitmap->Canvas().Brush.Color = Blue;
+        }
+        const TGlyphSet digits = fromGlyphs.Canvas().GlyphSet(U"01");
+        const std::vector<std::uint8_t> numbers = {0, 1, 1, 0, 1};
+        // Partly outside the bitmap, so that the clipping is the same too.
+        fromString.Canvas().TextOut(-3, 12, "01101");
+        fromGlyphs.Canvas().TextOut(-3, 12, digits, numbers);
+        EXPECT_EQ(Picture(fromGlyphs), Picture(fromString)) << name;
+        EXPECT_NE(Picture(fromGlyphs).find('r'), std::string::npos) << name;
+        EXPECT_EQ(fromGlyphs.Canvas().BackgroundColor(), Blue);
     }
 }
 

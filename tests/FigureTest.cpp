@@ -1,6 +1,7 @@
 #include "model/FigureAllocation.h"
 #include "model/TFigure.h"
 #include "platform/graphics/Errors.h"
+#include "platform/system/TWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +459,54 @@ TEST(FigureTest, FailedStepsAreUndone)
     };
     for (const TUndoCase& c : cases)
         ExpectEveryFailureUndone(c);
+}
+
+// ---- Steps split over the workers ----
+
+// The whole figure in flat arrays, cheap to compare at a few hundred thousand vertices.
+struct TFlatFigure {
+    std::vector<double> Angles;
+    std::vector<std::uint8_t> Digits;
+    std::vector<std::size_t> ListSizes;
+    std::vector<std::int32_t> Entries;
+
+    explicit TFlatFigure(const TFigure& figure)
+    {
+        const std::size_t length = static_cast<std::size_t>(figure.LabelLength());
+        Digits.resize(figure.Count() * length);
+        for (std::size_t k = 0; k < figure.Count(); ++k) {
+            Angles.push_back(figure.Angle(k));
+            figure.LabelDigits(k, Digits.data() + k * length);
+            ListSizes.push_back(figure.Edges(k).size());
+        }
+        const auto all = figure.EdgesOfRange(0, figure.Count());
+        Entries.assign(all.begin(), all.end());
+    }
+
+    bool operator==(const TFlatFigure&) const = default;
+};
+
+TEST(FigureTest, StepsGiveTheSameFigureAtEveryThreadCount)
+{
+    // The cycle to n = 18, where every step splits its work, then steps out of the cycle: a
+    // second Connect, the mirror of lists of unequal sizes, and a Connect of those.
+    using TStepFunction = void (TFigure::*)();
+    std::vector<TStepFunction> steps;
+    for (int n = 0; n < 18; ++n)
+        steps.insert(steps.end(), {&TFigure::Scale, &TFigure::Reflect, &TFigure::Connect, &TFigure::Complete});
+    steps.insert(steps.end(), {&TFigure::Connect, &TFigure::Reflect, &TFigure::Connect, &TFigure::Complete, &TFigure::Scale});
+    auto build = [&steps](int threads) {
+        TWorkers::SetCount(threads);
+        TFigure figure;
+        for (const auto step : steps)
+            (figure.*step)();
+        TWorkers::SetCount(0);
+        return TFlatFigure(figure);
+    };
+    const TFlatFigure alone = build(1);
+    ASSERT_EQ(alone.Angles.size(), std::size_t{1} << 19);
+    for (const int threads : {3, 16})
+        EXPECT_TRUE(build(threads) == alone) << threads << " threads";
 }
 
 // ---- Memory each step asks for ----

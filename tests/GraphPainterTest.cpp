@@ -2,6 +2,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/PictureComparison.h"
+#include "platform/system/TWorkers.h"
 #include "support/ReferenceDrawing.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,41 @@ TEST(GraphPainter, PicturesWithMoreDistinctPixelsThanThePairTableHoldMatchThePla
     ASSERT_TRUE(drawing.Matches("Scale"));
     drawing.Model->Reflect();
     ASSERT_TRUE(drawing.Matches("Reflect"));
+}
+
+} // namespace
+
+namespace {
+
+// The edge reading splits its work from a few thousand vertices on, the steps from some sixteen
+// thousand: at every thread count the pictures are the plain drawing's, through the steps of the
+// last cycles, a flag change and a resize, with the pair table (256 x 257) and without it
+// (2400 x 1800, about five thousand distinct pixels).
+TEST(GraphPainter, PicturesAreThePlainDrawingsAtEveryThreadCount)
+{
+    struct TCase {
+        TSize Size;
+        int Cycles;       // cycles drawn without checking
+        int CheckedSteps; // steps after them, each checked
+        std::vector<int> Threads;
+    };
+    const TCase cases[] = {{{256, 257}, 13, 4, {1, 3, 16}}, {{2400, 1800}, 13, 1, {4}}};
+    for (const TCase& c : cases) {
+        for (const int threads : c.Threads) {
+            TWorkers::SetCount(threads);
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + Describe(c.Size, {true, true}));
+            TPairedDrawing drawing(c.Size);
+            PerformSteps(*drawing.Model, static_cast<std::uint64_t>(c.Cycles * StepsPerCycle));
+            for (int step = 0; step < c.CheckedSteps; ++step)
+                ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(step)));
+            ASSERT_TRUE(drawing.SetFlags({true, false}));
+            drawing.Model->Resize(c.Size.Width / 2, c.Size.Height / 2);
+            drawing.Reference.SetWidth(c.Size.Width / 2);
+            drawing.Reference.SetHeight(c.Size.Height / 2);
+            ASSERT_TRUE(drawing.Matches("Resize"));
+        }
+    }
+    TWorkers::SetCount(0);
 }
 
 } // namespace

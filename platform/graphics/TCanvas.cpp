@@ -1,6 +1,7 @@
 #include "TCanvas.h"
 
 #include "Font/TFontEngine.h"
+#include "LineRaster.h"
 #include "TBitmap.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 
 using std::int64_t;
 using std::uint64_t;
-__extension__ typedef unsigned __int128 TWide; // products of two 33-bit extents
 
 // A box in 64-bit coordinates, so that differences of 32-bit coordinates cannot overflow.
 struct TBox {
@@ -69,30 +69,13 @@ private:
     bool Dotted;
 };
 
-// The range of t in [0, length) for which start + step * t lies in [0, size); step is -1, 0 or 1.
-std::pair<int64_t, int64_t> ClipRun(int64_t start, int step, int64_t length, int64_t size)
-{
-    int64_t lo = 0, hi = length;
-    if (step == 0) {
-        if (start < 0 || start >= size)
-            hi = 0;
-    } else if (step > 0) {
-        lo = std::max(lo, -start);
-        hi = std::min(hi, size - start);
-    } else {
-        lo = std::max(lo, start - size + 1);
-        hi = std::min(hi, start + 1);
-    }
-    return {lo, std::max(lo, hi)};
-}
-
 // An axis-parallel run of length pixels from (x, y), its first pixel being the k0-th of the outline.
 void PenRun(TPenPlotter& pen, const TBitmap& bitmap, int64_t x, int64_t y, int dx, int dy, int64_t length, int64_t k0)
 {
     if (length <= 0)
         return;
-    const auto [xLo, xHi] = ClipRun(x, dx, length, bitmap.Width());
-    const auto [yLo, yHi] = ClipRun(y, dy, length, bitmap.Height());
+    const auto [xLo, xHi] = LineRaster::ClipRun(x, dx, length, bitmap.Width());
+    const auto [yLo, yHi] = LineRaster::ClipRun(y, dy, length, bitmap.Height());
     for (int64_t t = std::max(xLo, yLo); t < std::min(xHi, yHi); ++t)
         pen.Plot(x + dx * t, y + dy * t, k0 + t);
 }
@@ -282,66 +265,22 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
         Bitmap.Changed();
 }
 
-// Rasterization rule: the major axis is the one with the larger extent n (x on a tie); the k-th
-// pixel, k = 0 .. n-1, lies k steps along it and floor((2 k m + n) / 2n) steps along the other
-// axis (m being that axis's extent: the nearest pixel, halves away from the start), so the end
-// point (k = n) is never drawn. Clipping only narrows the range of k.
 void TCanvas::Line(int x1, int y1, int x2, int y2)
 {
-    const int64_t dx = int64_t{x2} - x1;
-    const int64_t dy = int64_t{y2} - y1;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
-    if (n == 0)
-        return;
-    const int64_t m = xMajor ? std::abs(dy) : std::abs(dx);
-    const int64_t majorStart = xMajor ? x1 : y1;
-    const int64_t minorStart = xMajor ? y1 : x1;
-    const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
-    const int minorStep = (xMajor ? dy : dx) >= 0 ? 1 : -1;
-    const int64_t majorSize = xMajor ? Bitmap.Width() : Bitmap.Height();
-    const int64_t minorSize = xMajor ? Bitmap.Height() : Bitmap.Width();
-
-    auto offset = [m, n](int64_t k) {
-        return static_cast<int64_t>((TWide(2 * k) * TWide(m) + TWide(n)) / TWide(2 * n));
-    };
-    // The major axis bounds k directly; the minor offset grows with k, so its bounds are found by
-    // bisection.
-    auto [kLo, kHi] = ClipRun(majorStart, majorStep, n, majorSize);
-    const auto [fLo, fHi] = ClipRun(minorStart, minorStep, m + 1, minorSize);
-    auto firstWithOffsetAtLeast = [&](int64_t f, int64_t lo, int64_t hi) {
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo) / 2;
-            if (offset(mid) >= f)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    };
-    const int64_t kFirst = firstWithOffsetAtLeast(fLo, kLo, kHi);
-    const int64_t kEnd = fHi > fLo ? firstWithOffsetAtLeast(fHi, kFirst, kHi) : kFirst;
-    if (kFirst >= kEnd)
-        return;
-
-    TPenPlotter pen(Bitmap, Pen, Background);
-    // Walk from kFirst with the error term of the formula above.
-    int64_t f = offset(kFirst);
-    int64_t remainder = static_cast<int64_t>((TWide(2 * kFirst) * TWide(m) + TWide(n)) % TWide(2 * n));
-    for (int64_t k = kFirst; k < kEnd; ++k) {
-        const int64_t major = majorStart + majorStep * k;
-        const int64_t minor = minorStart + minorStep * f;
-        if (xMajor)
-            pen.Plot(major, minor, k);
-        else
-            pen.Plot(minor, major, k);
-        remainder += 2 * m;
-        if (remainder >= 2 * n) {
-            remainder -= 2 * n;
-            ++f;
-        }
+    TColor* pixels = Bitmap.ScanLine(0);
+    const TColor on = Pen.Color;
+    bool touched = false;
+    if (Pen.Style == TPenStyle::psDot) {
+        // The k-th pixel is "on" for even k and a gap in the background colour for odd k.
+        const TColor off = Background;
+        touched = LineRaster::Trace(x1, y1, x2, y2, Bitmap.Width(), Bitmap.Height(),
+                                    [=](std::int64_t index, std::int64_t k) { pixels[index] = k % 2 == 0 ? on : off; });
+    } else {
+        touched = LineRaster::Trace(x1, y1, x2, y2, Bitmap.Width(), Bitmap.Height(),
+                                    [=](std::int64_t index, std::int64_t) { pixels[index] = on; });
     }
-    Bitmap.Changed();
+    if (touched)
+        Bitmap.Changed();
 }
 
 TFontFace& TCanvas::CurrentFace()
@@ -349,16 +288,15 @@ TFontFace& TCanvas::CurrentFace()
     return TFontEngine::Shared().Face(Font.Name, std::max(1, Font.CharHeight()));
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text)
+template <typename GlyphAt>
+void TCanvas::WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph)
 {
     Background = Brush.Color;
-    if (text.empty())
+    if (count == 0)
         return;
-    TFontFace& face = CurrentFace();
-    const std::u32string characters = CodePoints(text);
     int64_t width = 0;
-    for (char32_t c : characters)
-        width += face.Glyph(c).Advance;
+    for (std::size_t i = 0; i < count; ++i)
+        width += glyph(i).Advance;
     const TBox cell{x, y, x + width, int64_t{y} + face.CellHeight()};
     if (!FillBox(Bitmap, cell, Brush.Color))
         return;
@@ -366,22 +304,48 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const TBox clip = Clipped(cell, Bitmap);
     const int64_t baseline = int64_t{y} + face.Ascent();
     int64_t penX = x;
-    for (char32_t c : characters) {
-        const TGlyph& glyph = face.Glyph(c);
-        for (int gy = 0; gy < glyph.Height; ++gy) {
-            const int64_t py = baseline - glyph.Top + gy;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TGlyph& g = glyph(i);
+        for (int gy = 0; gy < g.Height; ++gy) {
+            const int64_t py = baseline - g.Top + gy;
             if (py < clip.Y1 || py >= clip.Y2)
                 continue;
             TColor* row = Bitmap.ScanLine(static_cast<int>(py));
-            for (int gx = 0; gx < glyph.Width; ++gx) {
-                const int64_t px = penX + glyph.Left + gx;
-                if (px >= clip.X1 && px < clip.X2 && glyph.Ink[static_cast<std::size_t>(gy) * glyph.Width + gx])
+            const std::uint8_t* ink = g.Ink.data() + static_cast<std::size_t>(gy) * g.Width;
+            for (int gx = 0; gx < g.Width; ++gx) {
+                const int64_t px = penX + g.Left + gx;
+                if (px >= clip.X1 && px < clip.X2 && ink[gx])
                     row[px] = Font.Color;
             }
         }
-        penX += glyph.Advance;
+        penX += g.Advance;
     }
     Bitmap.Changed();
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    if (text.empty()) {
+        Background = Brush.Color;
+        return;
+    }
+    TFontFace& face = CurrentFace();
+    const std::u32string characters = CodePoints(text);
+    WriteGlyphs(x, y, face, characters.size(), [&](std::size_t i) -> const TGlyph& { return face.Glyph(characters[i]); });
+}
+
+void TCanvas::TextOut(int x, int y, const TGlyphSet& set, std::span<const std::uint8_t> glyphNumbers)
+{
+    WriteGlyphs(x, y, *set.Face, glyphNumbers.size(),
+                [&](std::size_t i) -> const TGlyph& { return *set.Glyphs[glyphNumbers[i]]; });
+}
+
+TGlyphSet TCanvas::GlyphSet(std::u32string_view characters)
+{
+    TGlyphSet set{&CurrentFace(), {}};
+    for (const char32_t c : characters)
+        set.Glyphs.push_back(&set.Face->Glyph(c));
+    return set;
 }
 
 int TCanvas::TextWidth(const std::string& text)

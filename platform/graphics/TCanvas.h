@@ -6,10 +6,14 @@
 #include "TColor.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TBitmap;
 class TFontFace;
+struct TGlyph;
 
 enum class TPenStyle { psSolid, psDot };
 
@@ -47,6 +51,13 @@ struct TSurfaceDefaults {
     int PixelsPerInch = StandardPixelsPerInch;
 };
 
+// The glyphs of a few characters in the font as it was when the set was made, found once, for
+// writing many texts made of them without a look-up per character.
+struct TGlyphSet {
+    TFontFace* Face = nullptr;
+    std::vector<const TGlyph*> Glyphs; // in the order of the characters asked for
+};
+
 class TCanvas {
 public:
     TCanvas(TBitmap& bitmap, const TSurfaceDefaults& defaults);
@@ -67,6 +78,10 @@ public:
     // characters in the font's colour, one bit deep, clipped to the cell. Empty text draws nothing.
     // Text is UTF-8.
     void TextOut(int x, int y, const std::string& text);
+    // The same for a text of glyphs from the set, each given by its number in the set.
+    void TextOut(int x, int y, const TGlyphSet& set, std::span<const std::uint8_t> glyphNumbers);
+    // The glyphs of the characters in the current font.
+    TGlyphSet GlyphSet(std::u32string_view characters);
     // The sum of the characters' advance widths, with no kerning: the width of a string is the
     // sum of the widths of its characters measured one by one.
     int TextWidth(const std::string& text);
@@ -80,6 +95,9 @@ public:
 
 private:
     TFontFace& CurrentFace();
+    // Writes the glyphs, the i-th being glyph(i), in the face's text cell at (x, y).
+    template <typename GlyphAt>
+    void WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph);
 
     TBitmap& Bitmap;
     TColor Background = clWhite;

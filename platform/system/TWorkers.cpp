@@ -1,0 +1,109 @@
+#include "TWorkers.h"
+
+#include "MemoryBudget.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+int ChosenCount = 0; // 0: not chosen yet
+
+// The parts need little stack; a small one keeps the threads' address space small.
+constexpr std::size_t WorkerStackBytes = std::size_t{1} << 20;
+// Address space a worker takes: its stack, its guard page, its thread-local data.
+constexpr std::uint64_t WorkerBytes = 2 * WorkerStackBytes;
+// The workers may take this fraction of the memory the process can still get.
+constexpr std::uint64_t WorkerShareDivisor = 8;
+
+// As many of the wanted threads as the memory left has room for, the calling thread always.
+int ThreadsThatFit(int wanted)
+{
+    const std::uint64_t room = MemoryBudget::AvailableBytes();
+    if (wanted <= 1 || room == MemoryBudget::Unlimited)
+        return std::max(wanted, 1);
+    const std::uint64_t workers = room / WorkerShareDivisor / WorkerBytes;
+    return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
+}
+
+int DefaultCount()
+{
+    if (const char* text = std::getenv("ZAREL_THREADS")) {
+        // A value that is no count is left to the caller that checks it (zarel-render does).
+        if (const auto count = TWorkers::ParseCount(text))
+            return *count;
+    }
+    return TWorkers::AvailableProcessors();
+}
+
+// The arena with the chosen number of slots, made on first use and again when the count changes.
+tbb::task_arena& Arena(int count)
+{
+    static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
+    static std::unique_ptr<tbb::task_arena> arena;
+    if (!arena || arena->max_concurrency() != count)
+        arena = std::make_unique<tbb::task_arena>(count);
+    return *arena;
+}
+
+} // namespace
+
+int TWorkers::Count()
+{
+    if (ChosenCount == 0)
+        ChosenCount = ThreadsThatFit(DefaultCount());
+    return ChosenCount;
+}
+
+int TWorkers::Slot()
+{
+    const int slot = tbb::this_task_arena::current_thread_index();
+    return slot < 0 ? 0 : slot;
+}
+
+void TWorkers::SetCount(int count)
+{
+    ChosenCount = count == 0 ? 0 : ThreadsThatFit(std::clamp(count, 1, MaxCount));
+}
+
+int TWorkers::AvailableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::max(1, count);
+}
+
+std::optional<int> TWorkers::ParseCount(std::string_view text)
+{
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count < 1 || count > MaxCount)
+        return std::nullopt;
+    return count;
+}
+
+void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& body)
+{
+    if (count == 0)
+        return;
+    grain = std::max<std::size_t>(grain, 1);
+    const int threads = Count();
+    if (threads == 1 || count <= grain) {
+        body(0, count);
+        return;
+    }
+    Arena(threads).execute([&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
+                          [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The threads one operation may split its work over. What callers see stays single-threaded:
+// ParallelFor returns only when every part is done, and nothing runs between operations.
+//
+// The count is the number of CPUs the process may use (its affinity mask, capped by its control
+// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, and no more
+// threads than a small part of the memory the process can still get has room for: a thread that
+// cannot be started would end the process. With a count of 1 every part runs on the calling
+// thread, in order, and no other thread is started.
+//
+// Parts should not allocate: each thread's first allocation gives it an arena of its own, which
+// takes address space. Scratch is taken beforehand, one per slot.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+class TWorkers {
+public:
+    // The most threads ParallelFor uses.
+    static int Count();
+    // The number, from 0 to Count() - 1, of the thread running a part: two parts running at once
+    // never share it.
+    static int Slot();
+    // Sets the count; 0 goes back to the default.
+    static void SetCount(int count);
+    // The CPUs the process may use now.
+    static int AvailableProcessors();
+    // The count a ZAREL_THREADS value asks for: a whole number from 1 to MaxCount; nullopt for any
+    // other text.
+    static std::optional<int> ParseCount(std::string_view text);
+    static constexpr int MaxCount = 1024;
+
+    using TBody = std::function<void(std::size_t begin, std::size_t end)>;
+    // Calls body on disjoint ranges that together cover [0, count), none shorter than grain but
+    // the last, on up to Count() threads, and returns when all are done. The first exception a
+    // part raises is raised here once all parts have stopped.
+    static void ParallelFor(std::size_t count, std::size_t grain, const TBody& body);
+};
