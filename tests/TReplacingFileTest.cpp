@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -88,6 +89,17 @@ TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
             EXPECT_EQ(ReadWholeFile(Target), content) << "pieces of " << piece;
             EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "pieces of " << piece;
         }
+    }
+}
+
+TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
+{
+    const std::string longest = Folder + "/" + std::string(NAME_MAX - 4, 'z') + ".bmp";
+    for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
+        WriteBytes(longest, OldContent);
+        Replace(longest, Pattern(1000, 8), 1000, kind);
+        EXPECT_EQ(ReadWholeFile(longest), Pattern(1000, 8));
+        EXPECT_EQ(Dir.FileNames().size(), 1u);
     }
 }
 

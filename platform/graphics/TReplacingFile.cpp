@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -65,12 +66,15 @@ std::string FolderOf(const std::string& path)
 }
 
 // A temporary name in the same folder starts with "." so it never looks like a picture file.
+// A base name near the system's limit is shortened, so that every name that can be saved has
+// room for its temporary one.
 std::string HiddenName(const std::string& path, std::string_view suffix)
 {
     const std::size_t start = BaseNameStart(path);
+    const std::size_t room = NAME_MAX - HiddenPrefix.size() - suffix.size();
     std::string name = path.substr(0, start);
     name += HiddenPrefix;
-    name += std::string_view(path).substr(start);
+    name += std::string_view(path).substr(start, room);
     name += suffix;
     return name;
 }
