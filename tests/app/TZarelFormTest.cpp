@@ -11,6 +11,7 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
+#include "platform/ui/TPixelStyle.h"
 #include "support/ErrorBoxWatcher.h"
 #include "support/TApplicationTestAccess.h"
 #include "support/BmpDecoder.h"
@@ -158,7 +159,9 @@ TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
     EXPECT_EQ(Form->windowTitle(), "Zarel");
     EXPECT_EQ(Form->size(), QSize(260, 297));
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    const auto* style = dynamic_cast<const TPixelStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "windows");
     EXPECT_FALSE(Form->windowIcon().pixmap(32, 32).isNull());
     const QRect screen = Form->screen()->geometry();
     const QRect outer = Form->frameGeometry();
