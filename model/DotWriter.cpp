@@ -10,8 +10,7 @@
 
 namespace {
 
-// Graphviz measures nodes in inches; at 72 dots per inch a vertex circle is this many across.
-constexpr double PointsPerInch = 72;
+// Graphviz measures nodes in inches; at one dot per point a vertex circle is this many across.
 constexpr double CircleInches = 2 * DotRadius / PointsPerInch;
 
 } // namespace

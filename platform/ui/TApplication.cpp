@@ -21,7 +21,7 @@ TApplication* Application = nullptr;
 
 namespace {
 
-constexpr int FallbackPixelsPerInch = 96;
+constexpr int FallbackPixelsPerInch = StandardPixelsPerInch;
 
 int ScreenPixelsPerInch()
 {
