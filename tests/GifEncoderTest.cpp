@@ -5,6 +5,7 @@
 #include "platform/graphics/TGifEncoder.h"
 #include "platform/graphics/TGifPalette.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/TestPictures.h"
 #include "support/GifDecoder.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,6 @@
 namespace {
 
 constexpr TColor Red = RGBColor(255, 0, 0);
-
-TBitmap White(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
-}
 
 // Encodes the pictures, each shown for its delay, with the colours they use.
 std::vector<std::uint8_t> Encode(const std::vector<const TBitmap*>& pictures, const std::vector<int>& delaysMs)
@@ -65,7 +50,7 @@ private:
 
 TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
 {
-    TBitmap first = White(10, 8);
+    TBitmap first = MakeBitmap(10, 8);
     first.ScanLine(0)[0] = clBlack;
     TBitmap second(first);
     second.ScanLine(3)[6] = clBlack;
@@ -106,7 +91,7 @@ TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
 
 TEST(GifEncoder, AnUnchangedPictureLengthensTheFrameBefore)
 {
-    TBitmap first = White(4, 4);
+    TBitmap first = MakeBitmap(4, 4);
     TBitmap second(first);
     second.ScanLine(1)[1] = clBlack;
     const auto gif = DecodeGif(Encode({&first, &second, &second, &second}, {800, 200, 300, 400}));
@@ -118,7 +103,7 @@ TEST(GifEncoder, AnUnchangedPictureLengthensTheFrameBefore)
 
 TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
 {
-    const TBitmap picture = White(3, 2);
+    const TBitmap picture = MakeBitmap(3, 2);
     const auto gif = DecodeGif(Encode({&picture, &picture}, {GifLongestDelayMs, 100}));
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->Frames.size(), 2u);
@@ -130,7 +115,7 @@ TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
 
 TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
 {
-    TBitmap picture = White(3, 1);
+    TBitmap picture = MakeBitmap(3, 1);
     picture.ScanLine(0)[1] = Red;
     picture.ScanLine(0)[2] = clBlack;
     const auto gif = DecodeGif(Encode({&picture}, {800}));
@@ -142,7 +127,7 @@ TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
 
 TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)
 {
-    TBitmap picture = White(257, 1);
+    TBitmap picture = MakeBitmap(257, 1);
     for (int x = 0; x < 257; ++x)
         picture.ScanLine(0)[x] = RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x / 256), 7);
     TGifPalette palette;
@@ -156,7 +141,7 @@ TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)
 
 TEST(GifEncoder, TheSinksFailureTravelsOutOfGiflib)
 {
-    TBitmap picture = White(64, 64);
+    TBitmap picture = MakeBitmap(64, 64);
     for (int i = 0; i < 64; ++i)
         picture.ScanLine(i)[(i * 7) % 64] = clBlack;
     TGifPalette palette;

@@ -3,6 +3,7 @@
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
 #include "support/PngDecoder.h"
+#include "support/RenderTool.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace {
-
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the renderer in the given folder with its output caught in files.
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args)
-{
-    TTempDir logs;
-    const auto out = logs.Path() / "out";
-    const auto err = logs.Path() / "err";
-    const std::string command = "cd '" + cwd.string() + "' && '" ZAREL_RENDER_PATH "' " + args + " >'"
-        + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    TRunResult result;
-    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadFileText(out);
-    result.Err = ReadFileText(err);
-    return result;
-}
 
 std::uint32_t Field32(const std::string& bytes, std::size_t offset)
 {

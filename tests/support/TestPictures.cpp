@@ -22,3 +22,11 @@ TBitmap MakeTestPattern(int width, int height)
             bitmap.ScanLine(y)[x] = TestColor(x, y);
     return bitmap;
 }
+
+std::vector<TColor> PixelsOf(const TBitmap& bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+    return pixels;
+}
