@@ -5,8 +5,8 @@
 zarel=$(realpath "$1")
 source "$(dirname "$0")/support/x-server.sh"
 
-# The window as shown, in a PNG file: taken again until two shots in a row agree, so a
-# paint still under way on a busy machine is not what is compared.
+# Takes the window again; true when the shot agrees with the one before, so a paint still
+# under way on a busy machine is not what is compared.
 steady() {
   sleep 0.2
   import -window "$window" "$shot.next.png"
@@ -15,6 +15,7 @@ steady() {
   mv "$shot.next.png" "$shot.png"
   [ "$changed" = 0 ]
 }
+# The window as shown, once steady, in the PNG file $work/NAME.png.
 shoot() {
   shot=$work/$1
   start_zarel "$zarel"
