@@ -2,9 +2,11 @@
 
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
+#include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/RenderTool.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -185,13 +187,8 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const std::optional<TPngPicture> picture = DecodePng(ReadWholeFile((dir.Path() / "Zarel03S.png").string()));
     ASSERT_TRUE(picture.has_value());
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
-    ASSERT_EQ(picture->Width, headers.Width);
-    ASSERT_EQ(picture->Height, headers.Height);
-    int mismatches = 0;
-    for (int y = 0; y < headers.Height; ++y)
-        for (int x = 0; x < headers.Width; ++x)
-            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, x, y);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(SamePicture(BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(bmpBytes, headers)),
+                            BitmapOf(picture->Width, picture->Height, picture->Pixels)));
 }
 
 TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
