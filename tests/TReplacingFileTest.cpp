@@ -2,6 +2,7 @@
 #include "platform/graphics/TReplacingFile.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/FileWriter.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,12 +31,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed)
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251 + seed);
     return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct stat StatOf(const std::string& path)
@@ -84,7 +78,7 @@ TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
     const std::vector<std::uint8_t> content = Pattern(300001, 3);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{70000}, content.size()}) {
         for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
-            WriteBytes(Target, OldContent);
+            WriteWholeFile(Target, OldContent);
             Replace(Target, content, piece, kind);
             EXPECT_EQ(ReadWholeFile(Target), content) << "pieces of " << piece;
             EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "pieces of " << piece;
@@ -96,7 +90,7 @@ TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
 {
     const std::string longest = Folder + "/" + std::string(NAME_MAX - 4, 'z') + ".bmp";
     for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
-        WriteBytes(longest, OldContent);
+        WriteWholeFile(longest, OldContent);
         Replace(longest, Pattern(1000, 8), 1000, kind);
         EXPECT_EQ(ReadWholeFile(longest), Pattern(1000, 8));
         EXPECT_EQ(Dir.FileNames().size(), 1u);
@@ -105,7 +99,7 @@ TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
 
 TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     {
         TReplacingFile file(Target);
         file.Write(Pattern(200000, 1));
@@ -119,7 +113,7 @@ TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 
 TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     {
         TReplacingFile file(Target, TTemporaryKind::Named);
         file.Write(Pattern(200000, 1));
@@ -140,7 +134,7 @@ TEST_F(TReplacingFileTest, KilledWriterLeavesNothingBehind)
     const TCase cases[] = {{SIGKILL, TTemporaryKind::Unnamed}, {SIGTERM, TTemporaryKind::Unnamed},
         {SIGINT, TTemporaryKind::Named}, {SIGTERM, TTemporaryKind::Named}, {SIGHUP, TTemporaryKind::Named},
         {SIGQUIT, TTemporaryKind::Named}, {SIGPIPE, TTemporaryKind::Named}};
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     for (const TCase c : cases) {
         const bool named = c.Kind == TTemporaryKind::Named;
         int ready[2];
@@ -186,7 +180,7 @@ TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
 TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
 {
     constexpr rlim_t FileSizeLimit = 100000;
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
         const int outcome = RunInChild([&] {
             const rlimit limit {FileSizeLimit, FileSizeLimit};
@@ -207,7 +201,7 @@ TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
 
 TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
 {
-    WriteBytes(Target, Pattern(5000, 9));
+    WriteWholeFile(Target, Pattern(5000, 9));
     ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
     const ino_t inode = StatOf(Target).st_ino;
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
@@ -241,7 +235,7 @@ TEST_F(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndStic
     const TCase cases[] = {{0644, 0644}, {0600, 0600}, {0604, 0604}, {04755, 0755}, {02775, 0775}, {01666, 0666},
         {06777, 0777}};
     for (const TCase c : cases) {
-        WriteBytes(Target, OldContent);
+        WriteWholeFile(Target, OldContent);
         ASSERT_EQ(chmod(Target.c_str(), c.Old), 0);
         Replace(Target, Pattern(10, 1), 10);
         EXPECT_EQ(StatOf(Target).st_mode & 07777, c.New) << std::oct << "old mode " << c.Old;
@@ -252,7 +246,7 @@ TEST_F(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chown(Target.c_str(), NobodyId, NoGroupId), 0);
     ASSERT_EQ(chmod(Target.c_str(), 0640), 0);
     Replace(Target, Pattern(10, 1), 10);
@@ -276,7 +270,7 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
     ASSERT_EQ(chmod(Folder.c_str(), 0777), 0);
     for (const TCase c : {TCase{0644, CreateErrorWithMessage}, TCase{0660, CreateErrorWithMessage},
              TCase{0666, Replaced}}) {
-        WriteBytes(Target, OldContent);
+        WriteWholeFile(Target, OldContent);
         ASSERT_EQ(chmod(Target.c_str(), c.Mode), 0);
         const std::vector<std::uint8_t> content = Pattern(20, 2);
         const int outcome = RunInChild([&] {
@@ -290,7 +284,7 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
 
 TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0466), 0);
     EXPECT_EQ(ReplaceAndClassify(Target, Pattern(20, 2)), CreateErrorWithMessage);
     EXPECT_EQ(ReadWholeFile(Target), OldContent);
@@ -301,7 +295,7 @@ TEST_F(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
 {
     const std::string pictures = Folder + "/pictures";
     ASSERT_TRUE(fs::create_directory(pictures));
-    WriteBytes(pictures + "/real.bmp", OldContent);
+    WriteWholeFile(pictures + "/real.bmp", OldContent);
     ASSERT_EQ(chmod((pictures + "/real.bmp").c_str(), 0640), 0);
     fs::create_symlink("pictures/real.bmp", Target);
 
@@ -328,7 +322,7 @@ TEST_F(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
 
 TEST_F(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
     const int outcome = RunInChild([&] {
