@@ -5,8 +5,9 @@
 #include "platform/graphics/TGifEncoder.h"
 #include "platform/graphics/TGifPalette.h"
 #include "platform/graphics/TMemorySink.h"
-#include "support/TestPictures.h"
 #include "support/GifDecoder.h"
+#include "support/PictureComparison.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
         EXPECT_EQ(frame.DelayCs, expected[i].DelayCs) << i;
         EXPECT_EQ(frame.Disposal, DISPOSE_DO_NOT) << i;
         EXPECT_FALSE(frame.HasLocalTable) << i;
-        EXPECT_EQ(frame.Shown, PixelsOf(*expected[i].Picture)) << i;
+        EXPECT_TRUE(SamePicture(*expected[i].Picture, BitmapOf(gif->Width, gif->Height, frame.Shown))) << i;
     }
 }
 
@@ -98,7 +99,7 @@ TEST(GifEncoder, AnUnchangedPictureLengthensTheFrameBefore)
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->Frames.size(), 2u);
     EXPECT_EQ(gif->Frames[1].DelayCs, 90);
-    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(second));
+    EXPECT_TRUE(SamePicture(second, BitmapOf(gif->Width, gif->Height, gif->Frames[1].Shown)));
 }
 
 TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
@@ -110,7 +111,7 @@ TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
     EXPECT_EQ(gif->Frames[0].DelayCs, GifLongestDelayMs / GifDelayUnitMs);
     EXPECT_EQ(gif->Frames[1].DelayCs, 10);
     EXPECT_EQ(gif->Frames[1].Width * gif->Frames[1].Height, 1);
-    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(picture));
+    EXPECT_TRUE(SamePicture(picture, BitmapOf(gif->Width, gif->Height, gif->Frames[1].Shown)));
 }
 
 TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
@@ -122,7 +123,7 @@ TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->Table, (std::vector<TColor>{clWhite, Red, clBlack, clWhite}));
     ASSERT_EQ(gif->Frames.size(), 1u);
-    EXPECT_EQ(gif->Frames[0].Shown, PixelsOf(picture));
+    EXPECT_TRUE(SamePicture(picture, BitmapOf(gif->Width, gif->Height, gif->Frames[0].Shown)));
 }
 
 TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)

@@ -5,6 +5,7 @@
 #include "model/TStepMotion.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/PictureComparison.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -93,15 +94,15 @@ TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
                 picture.Model.SetLabelsOff();
                 picture.Model.Resize(256, 257);
             }
-            const std::vector<TColor> drawn = PixelsOf(picture.Bitmap);
+            const TBitmap drawn(picture.Bitmap);
             TStepMotion rest(picture.Model.Vertices());
             picture.Model.RedrawMoving(rest.At(picture.Model.Vertices(), 0.5));
-            EXPECT_EQ(PixelsOf(picture.Bitmap), drawn) << steps << (labels ? " with labels" : "");
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << (labels ? " with labels" : "");
             // Every entry growing, all the way: the edge pass of growing edges draws the same.
             const std::vector<std::uint32_t> none(picture.Model.Vertices().Count(), 0);
             const TFigure& figure = picture.Model.Vertices();
             picture.Model.RedrawMoving({{figure.Angles(), figure.Count()}, none, 1});
-            EXPECT_EQ(PixelsOf(picture.Bitmap), drawn) << steps << " growing" << (labels ? " with labels" : "");
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << " growing" << (labels ? " with labels" : "");
         }
     }
 }

@@ -12,12 +12,13 @@
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPixelStyle.h"
-#include "support/ErrorBoxWatcher.h"
-#include "support/TApplicationTestAccess.h"
 #include "support/BmpDecoder.h"
+#include "support/ErrorBoxWatcher.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -50,14 +51,6 @@ namespace {
 namespace fs = std::filesystem;
 using Inspect = TZarelFormInspector;
 
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
-}
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
 TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)

@@ -16,3 +16,7 @@ TBitmap MakeTestPattern(int width, int height);
 
 // The picture's pixels in one list, rows top to bottom, for comparing whole pictures.
 std::vector<TColor> PixelsOf(const TBitmap& bitmap);
+
+// The other way: a bitmap of those pixels (rows top to bottom, width x height of them), so that
+// a picture read back from a file can be compared with SamePicture.
+TBitmap BitmapOf(int width, int height, const std::vector<TColor>& pixels);
