@@ -30,7 +30,7 @@ void WriteDot(const TZarel& model, TTextSink& out)
             << node.Pixel.X << "," << height - node.Pixel.Y << "!\"];\n";
     });
     // Edges end without ";": pydot 1.4 with pyparsing 3 reads "; newline }" as one more node.
-    ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
+    ForEachGraphEdge(model.Vertices(), [&](std::size_t source, std::int32_t target) {
         out << "  " << source << " -- " << static_cast<std::int64_t>(target) << "\n";
     });
     out << "}\n";
