@@ -2,8 +2,11 @@
 
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
+#include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
+#include "support/RenderTool.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the renderer in the given folder with its output caught in files.
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args)
-{
-    TTempDir logs;
-    const auto out = logs.Path() / "out";
-    const auto err = logs.Path() / "err";
-    const std::string command = "cd '" + cwd.string() + "' && '" ZAREL_RENDER_PATH "' " + args + " >'"
-        + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    TRunResult result;
-    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadFileText(out);
-    result.Err = ReadFileText(err);
-    return result;
-}
-
-std::uint32_t Field32(const std::string& bytes, std::size_t offset)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    return v;
-}
-
-} // namespace
 
 TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
 {
@@ -62,10 +31,7 @@ TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
     EXPECT_EQ(run.Out,
         "Zarel00.bmp\nZarel00S.bmp\nZarel00R.bmp\nZarel00C.bmp\nZarel01.bmp\nZarel01S.bmp\nZarel01R.bmp\n"
         "Zarel01C.bmp\nZarel02.bmp\nZarel02S.bmp\nZarel02R.bmp\nZarel02C.bmp\nZarel03.bmp\n");
-    const std::string picture = ReadFileText(dir.Path() / "Zarel03.bmp");
-    ASSERT_GE(picture.size(), 54u);
-    EXPECT_EQ(Field32(picture, 18), 256u);
-    EXPECT_EQ(Field32(picture, 22), 257u);
+    ExpectBmpHeaders(ReadWholeFile(dir.Path() / "Zarel03.bmp"), 256, 257);
 }
 
 TEST(RenderTool, StepsSizeAndFolderOptions)
@@ -75,10 +41,7 @@ TEST(RenderTool, StepsSizeAndFolderOptions)
     const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics/");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "pics/Zarel01R.bmp\n");
-    const std::string picture = ReadFileText(dir.Path() / "pics" / "Zarel01R.bmp");
-    ASSERT_GE(picture.size(), 54u);
-    EXPECT_EQ(Field32(picture, 18), 40u);
-    EXPECT_EQ(Field32(picture, 22), 30u);
+    ExpectBmpHeaders(ReadWholeFile(dir.Path() / "pics" / "Zarel01R.bmp"), 40, 30);
 }
 
 TEST(RenderTool, NoStepsSavesTheFirstPicture)
@@ -224,13 +187,8 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const std::optional<TPngPicture> picture = DecodePng(ReadWholeFile((dir.Path() / "Zarel03S.png").string()));
     ASSERT_TRUE(picture.has_value());
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
-    ASSERT_EQ(picture->Width, headers.Width);
-    ASSERT_EQ(picture->Height, headers.Height);
-    int mismatches = 0;
-    for (int y = 0; y < headers.Height; ++y)
-        for (int x = 0; x < headers.Width; ++x)
-            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, x, y);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(SamePicture(BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(bmpBytes, headers)),
+                            BitmapOf(picture->Width, picture->Height, picture->Pixels)));
 }
 
 TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)

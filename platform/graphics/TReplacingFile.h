@@ -56,8 +56,8 @@ private:
     enum class TMode { Unnamed, Named, InPlace };
 
     void Discard();
-    int InspectTarget();
-    void OpenTemporary(TTemporaryKind kind, int& writableTarget);
+    void InspectTarget();
+    void OpenTemporary(TTemporaryKind kind);
     bool OpenUnnamed();
     bool OpenNamed();
     void TakeOwnerAndMode();

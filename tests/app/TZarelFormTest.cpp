@@ -11,14 +11,16 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
+#include "platform/ui/TPixelStyle.h"
 #include "platform/ui/TPopupMenu.h"
-#include "support/ErrorBoxWatcher.h"
-#include "support/TApplicationTestAccess.h"
 #include "support/BmpDecoder.h"
+#include "support/ErrorBoxWatcher.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,14 +57,6 @@ namespace {
 namespace fs = std::filesystem;
 using Inspect = TZarelFormInspector;
 
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
-}
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
 TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)
@@ -164,7 +158,9 @@ TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
     EXPECT_EQ(Form->windowTitle(), "Zarel");
     EXPECT_EQ(Form->size(), QSize(260, 297));
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    const auto* style = dynamic_cast<const TPixelStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "windows");
     EXPECT_FALSE(Form->windowIcon().pixmap(32, 32).isNull());
     const QRect screen = Form->screen()->geometry();
     const QRect outer = Form->frameGeometry();
