@@ -491,12 +491,7 @@ TEST_F(TZarelFormTest, SavePictureAsWritesTheFormatOfTheFilterOrOfTheNamesExtens
     }
     const std::optional<TPngPicture> png = DecodePng(ReadWholeFile(Folder / "Zarel02S.png"));
     ASSERT_TRUE(png.has_value());
-    ASSERT_EQ(png->Width, Picture().Width());
-    int mismatches = 0;
-    for (int y = 0; y < png->Height; ++y)
-        for (int x = 0; x < png->Width; ++x)
-            mismatches += png->Pixel(x, y) != Picture().Pixel(x, y);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(SamePicture(Picture(), BitmapOf(png->Width, png->Height, png->Pixels)));
     EXPECT_EQ(Inspect::StepIndex(*Form), 1);
 }
 
