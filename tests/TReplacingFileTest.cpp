@@ -299,6 +299,27 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
     }
 }
 
+// In a sticky folder such as /tmp only the owner may rename over a file; another user who may
+// write it overwrites it in place, and it stays its owner's.
+TEST_F(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the file and to run the save as another user";
+    ASSERT_EQ(chmod(Folder.c_str(), 01777), 0);
+    WriteWholeFile(Target, OldContent);
+    ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+    const ino_t inode = StatOf(Target).st_ino;
+    const std::vector<std::uint8_t> content = Pattern(3000, 3);
+    const int outcome = RunInChild([&] {
+        return BecomeOrdinaryUser() ? static_cast<int>(ReplaceAndClassify(Target, content)) : SetupFailed;
+    });
+    EXPECT_EQ(outcome, Replaced);
+    EXPECT_EQ(ReadWholeFile(Target), content);
+    EXPECT_EQ(StatOf(Target).st_ino, inode);
+    EXPECT_EQ(StatOf(Target).st_uid, 0u);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+}
+
 TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
 {
     WriteWholeFile(Target, OldContent);

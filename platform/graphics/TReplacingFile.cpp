@@ -241,20 +241,30 @@ void TReplacingFile::InspectTarget()
 
 void TReplacingFile::OpenTemporary(TTemporaryKind kind)
 {
-    const bool unnamedWanted = kind == TTemporaryKind::Unnamed && UnnamedFilesCanBeNamed();
-    if (unnamedWanted && OpenUnnamed())
-        return;
-    if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
-        return;
-    // The folder cannot hold a temporary file, but the file itself can be overwritten.
-    if (PermissionRefused(errno) && TargetExists) {
-        Fd = open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (Fd >= 0) {
-            Mode = TMode::InPlace;
+    if (!RenameRefusedBySticky()) {
+        const bool unnamedWanted = kind == TTemporaryKind::Unnamed && UnnamedFilesCanBeNamed();
+        if (unnamedWanted && OpenUnnamed())
             return;
-        }
+        if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
+            return;
+        if (!PermissionRefused(errno))
+            throw EFCreateError(FileName);
     }
-    throw EFCreateError(FileName);
+    // No temporary file can take the old one's place, but the file itself can be overwritten.
+    Fd = TargetExists ? open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (Fd < 0)
+        throw EFCreateError(FileName);
+    Mode = TMode::InPlace;
+}
+
+// In a folder with the sticky bit (like /tmp) only the file's owner, the folder's owner and root
+// may rename over a file: another user who may write it can only overwrite it.
+bool TReplacingFile::RenameRefusedBySticky() const
+{
+    struct stat folder {};
+    const uid_t user = geteuid();
+    return TargetExists && user != 0 && TargetOwner != user && stat(FolderOf(TargetPath).c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
 }
 
 // Returns false with errno set when the folder refuses the file.
