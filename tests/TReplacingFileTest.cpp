@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,6 +60,47 @@ protected:
         file.Commit();
     }
 
+    bool FolderTakesUnnamedFiles() const
+    {
+        const int fd = open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            close(fd);
+        return fd >= 0;
+    }
+
+    // A child starts a replacement, writes part of it and waits to be killed by the signal.
+    void KillWhileWriting(int signal, TTemporaryKind kind)
+    {
+        const bool named = kind == TTemporaryKind::Named;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            TReplacingFile file(Target, kind);
+            file.Write(Pattern(1 << 20, 2));
+            const char started = 1;
+            if (write(ready[1], &started, 1) != 1)
+                _exit(SetupFailed);
+            pause();
+            _exit(WrongOutcome);
+        }
+        close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(read(ready[0], &started, 1), 1) << strsignal(signal);
+        close(ready[0]);
+        EXPECT_EQ(Dir.FileNames().size(), named ? 2u : 1u) << "while writing, before " << strsignal(signal);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " status " << status;
+        EXPECT_EQ(ReadWholeFile(Target), OldContent) << strsignal(signal);
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << strsignal(signal)
+                                                                             << (named ? " named" : " unnamed");
+    }
+
     // The save as a child reports it: the new content in place, or "Cannot create file NAME".
     TChildOutcome ReplaceAndClassify(const std::string& name, const std::vector<std::uint8_t>& content)
     {
@@ -99,6 +141,8 @@ TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
 
 TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 {
+    if (!FolderTakesUnnamedFiles())
+        GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
     WriteWholeFile(Target, OldContent);
     {
         TReplacingFile file(Target);
@@ -123,48 +167,21 @@ TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
-// A child starts a replacement, writes part of it and waits to be killed; whatever the signal,
-// the old file stays as it was and nothing else is left in the folder.
-TEST_F(TReplacingFileTest, KilledWriterLeavesNothingBehind)
+// Whatever the signal, the old file stays as it was and nothing else is left in the folder.
+TEST_F(TReplacingFileTest, KilledWriterOfANamedFileLeavesNothingBehind)
 {
-    struct TCase {
-        int Signal;
-        TTemporaryKind Kind;
-    };
-    const TCase cases[] = {{SIGKILL, TTemporaryKind::Unnamed}, {SIGTERM, TTemporaryKind::Unnamed},
-        {SIGINT, TTemporaryKind::Named}, {SIGTERM, TTemporaryKind::Named}, {SIGHUP, TTemporaryKind::Named},
-        {SIGQUIT, TTemporaryKind::Named}, {SIGPIPE, TTemporaryKind::Named}};
     WriteWholeFile(Target, OldContent);
-    for (const TCase c : cases) {
-        const bool named = c.Kind == TTemporaryKind::Named;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            const rlimit noCore {0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            TReplacingFile file(Target, c.Kind);
-            file.Write(Pattern(1 << 20, 2));
-            const char started = 1;
-            if (write(ready[1], &started, 1) != 1)
-                _exit(SetupFailed);
-            pause();
-            _exit(WrongOutcome);
-        }
-        close(ready[1]);
-        char started = 0;
-        ASSERT_EQ(read(ready[0], &started, 1), 1) << strsignal(c.Signal);
-        close(ready[0]);
-        EXPECT_EQ(Dir.FileNames().size(), named ? 2u : 1u) << "while writing, before " << strsignal(c.Signal);
-        kill(child, c.Signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << strsignal(c.Signal) << " status " << status;
-        EXPECT_EQ(ReadWholeFile(Target), OldContent) << strsignal(c.Signal);
-        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << strsignal(c.Signal)
-                                                                             << (named ? " named" : " unnamed");
-    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        KillWhileWriting(signal, TTemporaryKind::Named);
+}
+
+TEST_F(TReplacingFileTest, KilledWriterOfAnUnnamedFileLeavesNothingBehindEvenAfterSIGKILL)
+{
+    if (!FolderTakesUnnamedFiles())
+        GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
+    WriteWholeFile(Target, OldContent);
+    for (const int signal : {SIGKILL, SIGTERM})
+        KillWhileWriting(signal, TTemporaryKind::Unnamed);
 }
 
 TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
@@ -280,6 +297,27 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
         EXPECT_EQ(ReadWholeFile(Target), c.Expected == Replaced ? content : OldContent) << std::oct << c.Mode;
         EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
     }
+}
+
+// In a sticky folder such as /tmp only the owner may rename over a file; another user who may
+// write it overwrites it in place, and it stays its owner's.
+TEST_F(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the file and to run the save as another user";
+    ASSERT_EQ(chmod(Folder.c_str(), 01777), 0);
+    WriteWholeFile(Target, OldContent);
+    ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+    const ino_t inode = StatOf(Target).st_ino;
+    const std::vector<std::uint8_t> content = Pattern(3000, 3);
+    const int outcome = RunInChild([&] {
+        return BecomeOrdinaryUser() ? static_cast<int>(ReplaceAndClassify(Target, content)) : SetupFailed;
+    });
+    EXPECT_EQ(outcome, Replaced);
+    EXPECT_EQ(ReadWholeFile(Target), content);
+    EXPECT_EQ(StatOf(Target).st_ino, inode);
+    EXPECT_EQ(StatOf(Target).st_uid, 0u);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
 TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
