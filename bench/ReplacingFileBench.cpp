@@ -3,6 +3,7 @@
 // or a vector picture arrives in small pieces and a BMP in one.
 
 #include "platform/graphics/TReplacingFile.h"
+#include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,26 +18,11 @@ namespace {
 
 constexpr std::size_t ContentSize = std::size_t{64} << 20;
 
-const std::filesystem::path& Folder()
-{
-    struct TFolder {
-        std::filesystem::path Path;
-        TFolder()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "zarel-bench-XXXXXX").string();
-            Path = mkdtemp(pattern.data());
-        }
-        ~TFolder() { std::filesystem::remove_all(Path); }
-    };
-    static const TFolder folder;
-    return folder.Path;
-}
-
 void WriteInPieces(benchmark::State& state)
 {
     const auto piece = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> content(ContentSize, 'z');
-    const std::string path = (Folder() / "Zarel20.graphml").string();
+    const std::string path = (BenchFolder() / "Zarel20.graphml").string();
     for (auto _ : state) {
         TReplacingFile file(path);
         for (std::size_t at = 0; at < content.size(); at += piece)
