@@ -222,3 +222,22 @@ TEST(RenderTool, EachFormatWritesItsOwnKindOfFile)
         EXPECT_EQ(ReadFileText(dir.Path() / name).rfind(start, 0), 0u) << format;
     }
 }
+
+// Past a file size limit every format fails like a full disk: the message, status 1, the old
+// file as it was and nothing else in the folder.
+TEST(RenderTool, AWriteThatFailsKeepsTheOldFileInEveryFormat)
+{
+    for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+        TTempDir dir;
+        const std::string name = std::string("Zarel03.") + format;
+        { std::ofstream(dir.Path() / name) << "old"; }
+        const std::string command = "cd '" + dir.Path().string() + "' && ulimit -f 1 && '" ZAREL_RENDER_PATH
+            "' --size 400x400 --format " + format + " >/dev/null 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << format;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error.\n") << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / name), "old") << format;
+        EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{name, "err"})) << format;
+    }
+}
