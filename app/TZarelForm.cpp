@@ -8,8 +8,11 @@
 #include "platform/ui/TBusyCursor.h"
 #include "platform/ui/TButton.h"
 #include "platform/ui/TCheckBox.h"
+#include "platform/ui/TClipboard.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
+#include "platform/ui/TPopupMenu.h"
+#include "platform/ui/TSaveDialog.h"
 
 
 TZarelForm* ZarelForm = nullptr;
@@ -29,6 +32,9 @@ constexpr TBounds PicBtnBounds{106, 4, 50, 28};
 constexpr TBounds Panel2Bounds{159, 0, 101, 36};
 constexpr TBounds CBConstructionBounds{4, 2, 92, 16};
 constexpr TBounds CBLabelBounds{4, 17, 92, 16};
+
+// "Save picture as" offers PNG first: "Pic" already gives the BMP.
+constexpr TPictureFormat OfferedFormat = TPictureFormat::Png;
 
 // Every control uses the window's font; its height is in pixels, whatever the screen's resolution.
 const TFormFont FormFont{"MS Sans Serif", 11, clBlack};
@@ -98,6 +104,11 @@ void TZarelForm::LoadLayout()
     AddControl(Panel2, TAlign::alClient);
     CBConstruction = MakeCheckBox(Panel2, CBConstructionBounds, "Construction", [this](TObject* s) { CBConstructionClick(s); });
     CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](TObject* s) { CBLabelClick(s); });
+
+    ImgMenu = new TPopupMenu(this);
+    CopyPictureItem = ImgMenu->AddItem("Copy picture", [this](TObject* s) { CopyPictureClick(s); }, "Ctrl+C");
+    SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); });
+    ImgMenu->AttachTo(Img);
 
     setTabOrder(NextBtn, QuitBtn);
     setTabOrder(QuitBtn, PicBtn);
@@ -183,4 +194,29 @@ void TZarelForm::PicBtnClick(TObject*)
     if (!Model)
         return;
     Model->SavePicture();
+}
+
+void TZarelForm::CopyPictureClick(TObject*)
+{
+    if (!Model)
+        return;
+    Clipboard().Assign(Model->Bitmap());
+}
+
+void TZarelForm::SavePictureAsClick(TObject*)
+{
+    if (!Model)
+        return;
+    TSaveDialog dialog(this);
+    dialog.Title = "Save picture as";
+    for (const TPictureFormatInfo& info : PictureFormats())
+        dialog.Filters.push_back({std::string(info.Title), std::string(info.Extension)});
+    dialog.FilterIndex = static_cast<std::size_t>(OfferedFormat);
+    dialog.FileName = Model->PictureFileName(OfferedFormat);
+    if (!dialog.Execute())
+        return;
+    const TSaveTarget target = SaveTarget(dialog.FileName, PictureFormats()[dialog.FilterIndex].Format);
+    // A large vector picture takes seconds.
+    const TBusyCursor busy;
+    Model->SavePictureAs(target.Path, target.Format);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the picture above a strip with the buttons "Next", "Quit", "Pic" and the check
-// boxes "Construction" and "Labels". It owns the one model and turns each user action into model
-// operations; it checks nothing and draws nothing itself.
+// boxes "Construction" and "Labels", and a menu on the picture to copy it or save it in another
+// format. It owns the one model and turns each user action into model operations; it checks
+// nothing and draws nothing itself.
 
 #include "platform/ui/TForm.h"
 
@@ -12,7 +13,9 @@ class TBitmap;
 class TButton;
 class TCheckBox;
 class TImage;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TZarel;
 
 class TZarelForm : public TForm {
@@ -30,6 +33,9 @@ public:
     TCheckBox* CBConstruction = nullptr;
     TCheckBox* CBLabel = nullptr;
     TButton* PicBtn = nullptr;
+    TPopupMenu* ImgMenu = nullptr;
+    TMenuItem* CopyPictureItem = nullptr;
+    TMenuItem* SavePictureAsItem = nullptr;
 
     // Each handler is given the object that raised its event and, by design, ignores it.
     void FormCreate(TObject* Sender);
@@ -40,6 +46,8 @@ public:
     void CBConstructionClick(TObject* Sender);
     void CBLabelClick(TObject* Sender);
     void PicBtnClick(TObject* Sender);
+    void CopyPictureClick(TObject* Sender);
+    void SavePictureAsClick(TObject* Sender);
 
 protected:
     void LoadLayout() override;

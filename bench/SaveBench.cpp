@@ -7,6 +7,7 @@
 #include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,26 +41,10 @@ const TZarel& Model()
     return *picture.Model;
 }
 
-// A folder of the benchmark's own, removed at exit.
-const std::filesystem::path& Folder()
-{
-    struct TFolder {
-        std::filesystem::path Path;
-        TFolder()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "zarel-bench-XXXXXX").string();
-            Path = mkdtemp(pattern.data());
-        }
-        ~TFolder() { std::filesystem::remove_all(Path); }
-    };
-    static const TFolder folder;
-    return folder.Path;
-}
-
 void Save(benchmark::State& state, TPictureFormat format)
 {
     const TZarel& model = Model();
-    const std::string path = (Folder() / model.PictureFileName(format)).string();
+    const std::string path = (BenchFolder() / model.PictureFileName(format)).string();
     for (auto _ : state)
         model.SavePictureAs(path, format);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

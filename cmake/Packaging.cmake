@@ -9,7 +9,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Zarel draws the graph of the n-dimensional hypercube by the reflect-and-connect\n"
   "construction, one step at a time, and saves every picture as a BMP file for slides\n"
   "and papers. The package holds the window (zarel) and the command-line renderer\n"
-  "zarel-render, which draws the same pictures without a display.")
+  "zarel-render, which draws the same pictures without a display, as BMP, PNG, SVG or\n"
+  "PDF files, as an animated GIF of the construction, or as a graph file.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

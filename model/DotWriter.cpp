@@ -10,8 +10,7 @@
 
 namespace {
 
-// Graphviz measures nodes in inches; at 72 dots per inch a vertex circle is this many across.
-constexpr double PointsPerInch = 72;
+// Graphviz measures nodes in inches; at one dot per point a vertex circle is this many across.
 constexpr double CircleInches = 2 * DotRadius / PointsPerInch;
 
 } // namespace
@@ -31,7 +30,7 @@ void WriteDot(const TZarel& model, TTextSink& out)
             << node.Pixel.X << "," << height - node.Pixel.Y << "!\"];\n";
     });
     // Edges end without ";": pydot 1.4 with pyparsing 3 reads "; newline }" as one more node.
-    ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
+    ForEachGraphEdge(model.Vertices(), [&](std::size_t source, std::int32_t target) {
         out << "  " << source << " -- " << static_cast<std::int64_t>(target) << "\n";
     });
     out << "}\n";

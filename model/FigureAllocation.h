@@ -1,6 +1,6 @@
 #pragma once
-// The one place where the figure's blocks are taken from and given back to the heap. Large
-// blocks grow with realloc, which glibc serves by remapping pages: no copy and no second peak.
+// The one place where the figure's blocks are taken and given back: the system's growable
+// blocks (no copy and no second peak for large ones), counted, with EOutOfMemory on failure.
 
 #include <cstddef>
 

@@ -58,15 +58,6 @@ void ForEachGraphNode(const TZarel& model, const std::function<void(const TGraph
     }
 }
 
-void ForEachGraphEdge(const TZarel& model, const std::function<void(std::size_t, std::int32_t)>& visit)
-{
-    const TFigure& figure = model.Vertices();
-    for (std::size_t k = 0; k < figure.Count(); ++k) {
-        for (const std::int32_t target : figure.Edges(k))
-            visit(k, target);
-    }
-}
-
 void WriteGraph(const TZarel& model, TGraphFormat format, TByteSink& sink)
 {
     TTextSink out(sink);

@@ -32,7 +32,7 @@ void WriteGraphMl(const TZarel& model, TTextSink& out)
         out << "<data key=\"angle\">" << node.Angle << "</data><data key=\"x\">" << node.Pixel.X
             << "</data><data key=\"y\">" << node.Pixel.Y << "</data></node>\n";
     });
-    ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
+    ForEachGraphEdge(model.Vertices(), [&](std::size_t source, std::int32_t target) {
         out << "    <edge source=\"" << source << "\" target=\"" << static_cast<std::int64_t>(target) << "\"/>\n";
     });
     out << "  </graph>\n</graphml>\n";

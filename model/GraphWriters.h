@@ -2,6 +2,7 @@
 // What the graph formats share: the walk over the figure's nodes and edges, and one writer per
 // format.
 
+#include "TFigure.h"
 #include "platform/graphics/TPoint.h"
 #include "platform/graphics/TTextSink.h"
 
@@ -21,8 +22,17 @@ struct TGraphNode {
 
 // Every vertex in index order.
 void ForEachGraphNode(const TZarel& model, const std::function<void(const TGraphNode&)>& visit);
+
 // Every edge entry: source the vertex that holds it, target the vertex it names; in list order.
-void ForEachGraphEdge(const TZarel& model, const std::function<void(std::size_t source, std::int32_t target)>& visit);
+// A template: a large figure has tens of millions of entries.
+template <typename TVisit>
+void ForEachGraphEdge(const TFigure& figure, TVisit visit)
+{
+    for (std::size_t k = 0; k < figure.Count(); ++k) {
+        for (const std::int32_t target : figure.Edges(k))
+            visit(k, target);
+    }
+}
 
 // Labels are made of "0" and "1" and step names of letters: no text needs escaping.
 void WriteGraphMl(const TZarel& model, TTextSink& out);

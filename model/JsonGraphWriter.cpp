@@ -19,7 +19,7 @@ void WriteNodeLinkJson(const TZarel& model, TTextSink& out)
     });
     out << "],\n \"links\": [";
     separator = "\n  ";
-    ForEachGraphEdge(model, [&](std::size_t source, std::int32_t target) {
+    ForEachGraphEdge(model.Vertices(), [&](std::size_t source, std::int32_t target) {
         out << separator << "{\"source\": " << source << ", \"target\": " << static_cast<std::int64_t>(target) << "}";
         separator = ",\n  ";
     });

@@ -141,7 +141,7 @@ void TZarel::DrawGraph()
 
 void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
 {
-    Painter.Draw(Picture, Figure, {CX, CY, RX, RY}, ShowLabelsFlag, motion);
+    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag, motion);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const

@@ -3,6 +3,7 @@
 // figure into the picture bitmap, and the picture file.
 
 #include "ConstructionCycle.h"
+#include "TEllipse.h"
 #include "TFigure.h"
 #include "TGraphPainter.h"
 #include "platform/graphics/PictureFormat.h"
@@ -67,6 +68,8 @@ public:
     std::int32_t CenterY() const { return CY; }
     double RadiusX() const { return RX; }
     double RadiusY() const { return RY; }
+    // The ellipse the vertices lie on.
+    TEllipse VertexEllipse() const { return {CX, CY, RX, RY}; }
     TBitmap& Bitmap() const { return Picture; }
     // The colour the last header was written in: the surface's initial text colour in the first
     // picture, black from then on.

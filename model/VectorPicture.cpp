@@ -52,11 +52,6 @@ void DrawConstruction(const TZarel& model, TVectorCanvas& canvas)
                   clBlack);
 }
 
-TEllipse VertexEllipse(const TZarel& model)
-{
-    return {model.CenterX(), model.CenterY(), model.RadiusX(), model.RadiusY()};
-}
-
 std::vector<TRealPoint> VertexPoints(const TZarel& model, const TEllipse& ellipse)
 {
     const TFigure& figure = model.Vertices();
@@ -71,7 +66,7 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
     const TFigure& figure = model.Vertices();
     canvas.SetFont(LabelFontName, PixelHeight(LabelFontSize, model.Bitmap()));
     const double h = canvas.TextHeight();
-    const std::vector<TRealPoint> anchors = VertexPoints(model, LabelEllipse(VertexEllipse(model)));
+    const std::vector<TRealPoint> anchors = VertexPoints(model, LabelEllipse(model.VertexEllipse()));
     const double centerX = model.CenterX();
     const double centerY = model.CenterY();
     for (std::size_t k = 0; k < figure.Count(); ++k) {
@@ -86,7 +81,7 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
 void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
 {
     const TFigure& figure = model.Vertices();
-    const std::vector<TRealPoint> points = VertexPoints(model, VertexEllipse(model));
+    const std::vector<TRealPoint> points = VertexPoints(model, model.VertexEllipse());
     // Edges are opaque lines of one colour under the circles, so their order makes no difference
     // and the trails' round corners lie under the circles too.
     const TEdgeTrails trails = EdgeTrails(figure);

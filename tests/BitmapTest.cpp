@@ -132,14 +132,16 @@ TEST(BitmapTest, CopyHasThePixelsButNotTheSubscribers)
 
 // The pixels would fit under the address-space limit, but not with the budget's safety margin:
 // the bitmap refuses them before the kernel would have to, as it would under a cgroup limit.
-TEST(BitmapTest, SizeBeyondTheMemoryBudgetRaisesOutOfResourcesAndKeepsTheBitmap)
+// Shrinking takes no room, so it still works with almost none left.
+TEST(BitmapTest, GrowthBeyondTheMemoryBudgetRaisesOutOfResourcesAndShrinkingStillWorks)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     constexpr int Side = 4096;
     constexpr int StartHeight = 10;
     constexpr std::uint64_t Bytes = std::uint64_t{Side} * Side * sizeof(TColor);
-    enum { Refused = 0, NothingRaised = 10, WrongState = 12, SetupFailed = 13 };
+    constexpr std::uint64_t AlmostNothing = 1 << 20;
+    enum { AsExpected = 0, NothingRaised = 10, WrongState = 12, SetupFailed = 13, ShrinkFailed = 14 };
     const int outcome = RunInChild([] {
         TBitmap bitmap;
         bitmap.SetWidth(Side);
@@ -152,8 +154,18 @@ TEST(BitmapTest, SizeBeyondTheMemoryBudgetRaisesOutOfResourcesAndKeepsTheBitmap)
         } catch (const EOutOfResources& e) {
             const bool kept = std::string(e.what()) == "Out of system resources" && bitmap.Width() == Side
                 && bitmap.Height() == StartHeight && bitmap.Pixel(Side - 1, StartHeight - 1) == clWhite;
-            return static_cast<int>(kept ? Refused : WrongState);
+            if (!kept)
+                return static_cast<int>(WrongState);
         }
+        if (!LimitAddressSpace(AlmostNothing))
+            return static_cast<int>(SetupFailed);
+        try {
+            bitmap.SetWidth(Side / 2);
+            bitmap.SetHeight(StartHeight / 2);
+        } catch (const EOutOfResources&) {
+            return static_cast<int>(ShrinkFailed);
+        }
+        return static_cast<int>(bitmap.Width() == Side / 2 && bitmap.Height() == StartHeight / 2 ? AsExpected : WrongState);
     });
-    EXPECT_EQ(outcome, Refused);
+    EXPECT_EQ(outcome, AsExpected);
 }

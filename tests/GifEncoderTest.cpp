@@ -6,6 +6,8 @@
 #include "platform/graphics/TGifPalette.h"
 #include "platform/graphics/TMemorySink.h"
 #include "support/GifDecoder.h"
+#include "support/PictureComparison.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +16,6 @@
 namespace {
 
 constexpr TColor Red = RGBColor(255, 0, 0);
-
-TBitmap White(int width, int height)
-{
-    TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    return bitmap;
-}
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
-}
 
 // Encodes the pictures, each shown for its delay, with the colours they use.
 std::vector<std::uint8_t> Encode(const std::vector<const TBitmap*>& pictures, const std::vector<int>& delaysMs)
@@ -65,7 +51,7 @@ private:
 
 TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
 {
-    TBitmap first = White(10, 8);
+    TBitmap first = MakeBitmap(10, 8);
     first.ScanLine(0)[0] = clBlack;
     TBitmap second(first);
     second.ScanLine(3)[6] = clBlack;
@@ -100,49 +86,49 @@ TEST(GifEncoder, FramesHoldOnlyTheChangedRectangleAndShowEveryPicture)
         EXPECT_EQ(frame.DelayCs, expected[i].DelayCs) << i;
         EXPECT_EQ(frame.Disposal, DISPOSE_DO_NOT) << i;
         EXPECT_FALSE(frame.HasLocalTable) << i;
-        EXPECT_EQ(frame.Shown, PixelsOf(*expected[i].Picture)) << i;
+        EXPECT_TRUE(SamePicture(*expected[i].Picture, BitmapOf(gif->Width, gif->Height, frame.Shown))) << i;
     }
 }
 
 TEST(GifEncoder, AnUnchangedPictureLengthensTheFrameBefore)
 {
-    TBitmap first = White(4, 4);
+    TBitmap first = MakeBitmap(4, 4);
     TBitmap second(first);
     second.ScanLine(1)[1] = clBlack;
     const auto gif = DecodeGif(Encode({&first, &second, &second, &second}, {800, 200, 300, 400}));
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->Frames.size(), 2u);
     EXPECT_EQ(gif->Frames[1].DelayCs, 90);
-    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(second));
+    EXPECT_TRUE(SamePicture(second, BitmapOf(gif->Width, gif->Height, gif->Frames[1].Shown)));
 }
 
 TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
 {
-    const TBitmap picture = White(3, 2);
+    const TBitmap picture = MakeBitmap(3, 2);
     const auto gif = DecodeGif(Encode({&picture, &picture}, {GifLongestDelayMs, 100}));
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->Frames.size(), 2u);
     EXPECT_EQ(gif->Frames[0].DelayCs, GifLongestDelayMs / GifDelayUnitMs);
     EXPECT_EQ(gif->Frames[1].DelayCs, 10);
     EXPECT_EQ(gif->Frames[1].Width * gif->Frames[1].Height, 1);
-    EXPECT_EQ(gif->Frames[1].Shown, PixelsOf(picture));
+    EXPECT_TRUE(SamePicture(picture, BitmapOf(gif->Width, gif->Height, gif->Frames[1].Shown)));
 }
 
 TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
 {
-    TBitmap picture = White(3, 1);
+    TBitmap picture = MakeBitmap(3, 1);
     picture.ScanLine(0)[1] = Red;
     picture.ScanLine(0)[2] = clBlack;
     const auto gif = DecodeGif(Encode({&picture}, {800}));
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->Table, (std::vector<TColor>{clWhite, Red, clBlack, clWhite}));
     ASSERT_EQ(gif->Frames.size(), 1u);
-    EXPECT_EQ(gif->Frames[0].Shown, PixelsOf(picture));
+    EXPECT_TRUE(SamePicture(picture, BitmapOf(gif->Width, gif->Height, gif->Frames[0].Shown)));
 }
 
 TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)
 {
-    TBitmap picture = White(257, 1);
+    TBitmap picture = MakeBitmap(257, 1);
     for (int x = 0; x < 257; ++x)
         picture.ScanLine(0)[x] = RGBColor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x / 256), 7);
     TGifPalette palette;
@@ -156,7 +142,7 @@ TEST(GifEncoder, MoreColoursThanAGifHoldsAreRefused)
 
 TEST(GifEncoder, TheSinksFailureTravelsOutOfGiflib)
 {
-    TBitmap picture = White(64, 64);
+    TBitmap picture = MakeBitmap(64, 64);
     for (int i = 0; i < 64; ++i)
         picture.ScanLine(i)[(i * 7) % 64] = clBlack;
     TGifPalette palette;

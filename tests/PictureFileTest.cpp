@@ -1,8 +1,10 @@
+#include "platform/graphics/BmpEncoder.h"
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/PictureFile.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/FileWriter.h"
 #include "support/TTempDir.h"
 #include "support/TestPictures.h"
 
@@ -12,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <span>
 #include <string>
@@ -27,10 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+// Saving a picture as the model does for BMP.
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFileReplacing(fileName, [&bitmap](TByteSink& out) { out.Write(EncodeBmp(bitmap)); });
 }
 
 mode_t ModeOf(const std::string& path)
@@ -124,7 +125,7 @@ TEST_F(PictureFileTest, NewFileGetsTheUmaskModeAndAReplacedFileKeepsItsMode)
     SaveBitmapToFile(MakeTestPattern(2, 2), Target);
     const mode_t newMode = ModeOf(Target);
     const std::string other = Folder + "/Zarel04.bmp";
-    WriteBytes(other, {1, 2, 3});
+    WriteWholeFile(other, {1, 2, 3});
     chmod(other.c_str(), 0604);
     SaveBitmapToFile(MakeTestPattern(2, 2), other);
     umask(previousMask);
@@ -147,7 +148,7 @@ TEST_F(PictureFileTest, NameWithoutFolderLandsInTheCurrentFolder)
 TEST_F(PictureFileTest, ReadOnlyFileIsLeftAloneEvenForRoot)
 {
     const std::vector<std::uint8_t> old {'o', 'l', 'd', 0, 0xFF};
-    WriteBytes(Target, old);
+    WriteWholeFile(Target, old);
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
 
     try {
@@ -187,7 +188,7 @@ TEST_F(PictureFileTest, WriteFailingPartWayKeepsTheOldFile)
 {
     constexpr rlim_t FileSizeLimit = 1024;
     const std::vector<std::uint8_t> old {'s', 'm', 'a', 'l', 'l', '\n'};
-    WriteBytes(Target, old);
+    WriteWholeFile(Target, old);
     const TBitmap picture = MakeTestPattern(40, 40); // 4854 bytes, beyond the limit
 
     const int outcome = RunInChild([&] {

@@ -71,3 +71,25 @@ TEST(PictureFormat, NamesAndExtensions)
 }
 
 } // namespace
+
+TEST(PictureFormat, ASavedNameKeepsAKnownExtensionOrGetsTheOfferedOne)
+{
+    struct TCase {
+        const char* Chosen;
+        TPictureFormat Offered;
+        const char* Path;
+        TPictureFormat Format;
+    };
+    const TCase cases[] = {
+        {"/slides/Zarel03.png", TPictureFormat::Png, "/slides/Zarel03.png", TPictureFormat::Png},
+        {"/slides/Zarel03.svg", TPictureFormat::Png, "/slides/Zarel03.svg", TPictureFormat::Svg},
+        {"/slides/cube.PDF", TPictureFormat::Bmp, "/slides/cube.PDF", TPictureFormat::Pdf},
+        {"/slides/cube", TPictureFormat::Pdf, "/slides/cube.pdf", TPictureFormat::Pdf},
+        {"/slides/cube.v2", TPictureFormat::Svg, "/slides/cube.v2.svg", TPictureFormat::Svg},
+    };
+    for (const TCase& c : cases) {
+        const TSaveTarget target = SaveTarget(c.Chosen, c.Offered);
+        EXPECT_EQ(target.Path, c.Path) << c.Chosen;
+        EXPECT_EQ(target.Format, c.Format) << c.Chosen;
+    }
+}

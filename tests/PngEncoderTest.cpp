@@ -4,6 +4,7 @@
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/TestPictures.h"
 
@@ -18,15 +19,7 @@ namespace {
 
 void ExpectSamePixels(const TBitmap& bitmap, const TPngPicture& png)
 {
-    ASSERT_EQ(png.Width, bitmap.Width());
-    ASSERT_EQ(png.Height, bitmap.Height());
-    int mismatches = 0;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if (png.Pixel(x, y) != bitmap.Pixel(x, y) && ++mismatches <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << png.Pixel(x, y)
-                              << " instead of " << bitmap.Pixel(x, y);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(SamePicture(bitmap, BitmapOf(png.Width, png.Height, png.Pixels)));
 }
 
 TPngPicture EncodeAndDecode(const TBitmap& bitmap)

@@ -4,13 +4,12 @@
 // The renderer is a program, not a library: its progress reporter is compiled in here.
 #include "../tools/zarel-render/TProgress.cpp"
 
-#include "support/FileReader.h"
+#include "support/RenderTool.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -76,13 +75,9 @@ TEST(RenderProgress, ShowsNothingWhenNotATerminalOrWhenQuick)
 TEST(RenderProgress, LongRunIntoAFileWritesNothingExtra)
 {
     TTempDir dir;
-    const auto err = dir.Path() / "err";
-    const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' --dimension 21 >/dev/null 2>'"
-        + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(ReadFileText(err), "");
+    const TRunResult run = RunRender(dir.Path(), "--dimension 21");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
 }
 
 } // namespace

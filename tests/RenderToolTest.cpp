@@ -2,8 +2,11 @@
 
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
+#include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
+#include "support/RenderTool.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,41 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the renderer in the given folder with its output caught in files, with the environment
-// setting (NAME=VALUE) if one is given.
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& setting = "")
-{
-    TTempDir logs;
-    const auto out = logs.Path() / "out";
-    const auto err = logs.Path() / "err";
-    const std::string command = "cd '" + cwd.string() + "' && " + setting + " '" ZAREL_RENDER_PATH "' " + args + " >'"
-        + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    TRunResult result;
-    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadFileText(out);
-    result.Err = ReadFileText(err);
-    return result;
-}
-
-std::uint32_t Field32(const std::string& bytes, std::size_t offset)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    return v;
-}
-
-} // namespace
 
 TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
 {
@@ -63,10 +31,7 @@ TEST(RenderTool, EveryStepOfThreeCyclesGivesThirteenPictures)
     EXPECT_EQ(run.Out,
         "Zarel00.bmp\nZarel00S.bmp\nZarel00R.bmp\nZarel00C.bmp\nZarel01.bmp\nZarel01S.bmp\nZarel01R.bmp\n"
         "Zarel01C.bmp\nZarel02.bmp\nZarel02S.bmp\nZarel02R.bmp\nZarel02C.bmp\nZarel03.bmp\n");
-    const std::string picture = ReadFileText(dir.Path() / "Zarel03.bmp");
-    ASSERT_GE(picture.size(), 54u);
-    EXPECT_EQ(Field32(picture, 18), 256u);
-    EXPECT_EQ(Field32(picture, 22), 257u);
+    ExpectBmpHeaders(ReadWholeFile(dir.Path() / "Zarel03.bmp"), 256, 257);
 }
 
 TEST(RenderTool, StepsSizeAndFolderOptions)
@@ -76,10 +41,7 @@ TEST(RenderTool, StepsSizeAndFolderOptions)
     const TRunResult run = RunRender(dir.Path(), "--steps 6 --size 40x30 --no-labels --dir pics/");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "pics/Zarel01R.bmp\n");
-    const std::string picture = ReadFileText(dir.Path() / "pics" / "Zarel01R.bmp");
-    ASSERT_GE(picture.size(), 54u);
-    EXPECT_EQ(Field32(picture, 18), 40u);
-    EXPECT_EQ(Field32(picture, 22), 30u);
+    ExpectBmpHeaders(ReadWholeFile(dir.Path() / "pics" / "Zarel01R.bmp"), 40, 30);
 }
 
 TEST(RenderTool, NoStepsSavesTheFirstPicture)
@@ -128,7 +90,7 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         // An argument of the form NAME=VALUE goes into the environment instead.
         const auto equals = args.find('=');
         const TRunResult run = equals != std::string::npos && equals < args.find(' ')
-                                   ? RunRender(dir.Path(), args.substr(args.find(' ') + 1), args.substr(0, args.find(' ')))
+                                   ? RunRender(dir.Path(), args.substr(args.find(' ') + 1), "export " + args.substr(0, args.find(' ')))
                                    : RunRender(dir.Path(), args);
         EXPECT_EQ(run.Status, 2) << args;
         EXPECT_NE(run.Err.find(problem), std::string::npos) << args << ": " << run.Err;
@@ -235,13 +197,8 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const std::optional<TPngPicture> picture = DecodePng(ReadWholeFile((dir.Path() / "Zarel03S.png").string()));
     ASSERT_TRUE(picture.has_value());
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
-    ASSERT_EQ(picture->Width, headers.Width);
-    ASSERT_EQ(picture->Height, headers.Height);
-    int mismatches = 0;
-    for (int y = 0; y < headers.Height; ++y)
-        for (int x = 0; x < headers.Width; ++x)
-            mismatches += picture->Pixel(x, y) != DecodeBmpPixel(bmpBytes, headers, x, y);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(SamePicture(BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(bmpBytes, headers)),
+                            BitmapOf(picture->Width, picture->Height, picture->Pixels)));
 }
 
 // The pictures are the same at every thread count, whether it comes from --threads or from
@@ -253,7 +210,8 @@ TEST(RenderTool, PicturesAreTheSameAtEveryThreadCount)
     std::string first;
     for (const auto& [option, setting] : runs) {
         TTempDir dir;
-        const TRunResult run = RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, setting);
+        const TRunResult run =
+            RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, setting.empty() ? "" : "export " + setting);
         ASSERT_EQ(run.Status, 0) << option << " " << setting << ": " << run.Err;
         const std::string picture = ReadFileText(dir.Path() / "Zarel15.bmp");
         ASSERT_GT(picture.size(), 54u);
@@ -292,5 +250,24 @@ TEST(RenderTool, EachFormatWritesItsOwnKindOfFile)
         EXPECT_EQ(run.Out, name + "\n");
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name});
         EXPECT_EQ(ReadFileText(dir.Path() / name).rfind(start, 0), 0u) << format;
+    }
+}
+
+// Past a file size limit every format fails like a full disk: the message, status 1, the old
+// file as it was and nothing else in the folder.
+TEST(RenderTool, AWriteThatFailsKeepsTheOldFileInEveryFormat)
+{
+    for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+        TTempDir dir;
+        const std::string name = std::string("Zarel03.") + format;
+        { std::ofstream(dir.Path() / name) << "old"; }
+        const std::string command = "cd '" + dir.Path().string() + "' && ulimit -f 1 && '" ZAREL_RENDER_PATH
+            "' --size 400x400 --format " + format + " >/dev/null 2>err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << format;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error.\n") << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / name), "old") << format;
+        EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{name, "err"})) << format;
     }
 }

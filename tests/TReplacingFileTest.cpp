@@ -2,17 +2,19 @@
 #include "platform/graphics/TReplacingFile.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/FileWriter.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,12 +32,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed)
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251 + seed);
     return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct stat StatOf(const std::string& path)
@@ -64,6 +60,47 @@ protected:
         file.Commit();
     }
 
+    bool FolderTakesUnnamedFiles() const
+    {
+        const int fd = open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            close(fd);
+        return fd >= 0;
+    }
+
+    // A child starts a replacement, writes part of it and waits to be killed by the signal.
+    void KillWhileWriting(int signal, TTemporaryKind kind)
+    {
+        const bool named = kind == TTemporaryKind::Named;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            TReplacingFile file(Target, kind);
+            file.Write(Pattern(1 << 20, 2));
+            const char started = 1;
+            if (write(ready[1], &started, 1) != 1)
+                _exit(SetupFailed);
+            pause();
+            _exit(WrongOutcome);
+        }
+        close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(read(ready[0], &started, 1), 1) << strsignal(signal);
+        close(ready[0]);
+        EXPECT_EQ(Dir.FileNames().size(), named ? 2u : 1u) << "while writing, before " << strsignal(signal);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " status " << status;
+        EXPECT_EQ(ReadWholeFile(Target), OldContent) << strsignal(signal);
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << strsignal(signal)
+                                                                             << (named ? " named" : " unnamed");
+    }
+
     // The save as a child reports it: the new content in place, or "Cannot create file NAME".
     TChildOutcome ReplaceAndClassify(const std::string& name, const std::vector<std::uint8_t>& content)
     {
@@ -83,7 +120,7 @@ TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
     const std::vector<std::uint8_t> content = Pattern(300001, 3);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{70000}, content.size()}) {
         for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
-            WriteBytes(Target, OldContent);
+            WriteWholeFile(Target, OldContent);
             Replace(Target, content, piece, kind);
             EXPECT_EQ(ReadWholeFile(Target), content) << "pieces of " << piece;
             EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "pieces of " << piece;
@@ -91,9 +128,22 @@ TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
     }
 }
 
+TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
+{
+    const std::string longest = Folder + "/" + std::string(NAME_MAX - 4, 'z') + ".bmp";
+    for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
+        WriteWholeFile(longest, OldContent);
+        Replace(longest, Pattern(1000, 8), 1000, kind);
+        EXPECT_EQ(ReadWholeFile(longest), Pattern(1000, 8));
+        EXPECT_EQ(Dir.FileNames().size(), 1u);
+    }
+}
+
 TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 {
-    WriteBytes(Target, OldContent);
+    if (!FolderTakesUnnamedFiles())
+        GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
+    WriteWholeFile(Target, OldContent);
     {
         TReplacingFile file(Target);
         file.Write(Pattern(200000, 1));
@@ -107,7 +157,7 @@ TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 
 TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     {
         TReplacingFile file(Target, TTemporaryKind::Named);
         file.Write(Pattern(200000, 1));
@@ -117,48 +167,21 @@ TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
-// A child starts a replacement, writes part of it and waits to be killed; whatever the signal,
-// the old file stays as it was and nothing else is left in the folder.
-TEST_F(TReplacingFileTest, KilledWriterLeavesNothingBehind)
+// Whatever the signal, the old file stays as it was and nothing else is left in the folder.
+TEST_F(TReplacingFileTest, KilledWriterOfANamedFileLeavesNothingBehind)
 {
-    struct TCase {
-        int Signal;
-        TTemporaryKind Kind;
-    };
-    const TCase cases[] = {{SIGKILL, TTemporaryKind::Unnamed}, {SIGTERM, TTemporaryKind::Unnamed},
-        {SIGINT, TTemporaryKind::Named}, {SIGTERM, TTemporaryKind::Named}, {SIGHUP, TTemporaryKind::Named},
-        {SIGQUIT, TTemporaryKind::Named}, {SIGPIPE, TTemporaryKind::Named}};
-    WriteBytes(Target, OldContent);
-    for (const TCase c : cases) {
-        const bool named = c.Kind == TTemporaryKind::Named;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            const rlimit noCore {0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            TReplacingFile file(Target, c.Kind);
-            file.Write(Pattern(1 << 20, 2));
-            const char started = 1;
-            if (write(ready[1], &started, 1) != 1)
-                _exit(SetupFailed);
-            pause();
-            _exit(WrongOutcome);
-        }
-        close(ready[1]);
-        char started = 0;
-        ASSERT_EQ(read(ready[0], &started, 1), 1) << strsignal(c.Signal);
-        close(ready[0]);
-        EXPECT_EQ(Dir.FileNames().size(), named ? 2u : 1u) << "while writing, before " << strsignal(c.Signal);
-        kill(child, c.Signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << strsignal(c.Signal) << " status " << status;
-        EXPECT_EQ(ReadWholeFile(Target), OldContent) << strsignal(c.Signal);
-        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << strsignal(c.Signal)
-                                                                             << (named ? " named" : " unnamed");
-    }
+    WriteWholeFile(Target, OldContent);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        KillWhileWriting(signal, TTemporaryKind::Named);
+}
+
+TEST_F(TReplacingFileTest, KilledWriterOfAnUnnamedFileLeavesNothingBehindEvenAfterSIGKILL)
+{
+    if (!FolderTakesUnnamedFiles())
+        GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
+    WriteWholeFile(Target, OldContent);
+    for (const int signal : {SIGKILL, SIGTERM})
+        KillWhileWriting(signal, TTemporaryKind::Unnamed);
 }
 
 TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
@@ -174,7 +197,7 @@ TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
 TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
 {
     constexpr rlim_t FileSizeLimit = 100000;
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
         const int outcome = RunInChild([&] {
             const rlimit limit {FileSizeLimit, FileSizeLimit};
@@ -195,7 +218,7 @@ TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
 
 TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
 {
-    WriteBytes(Target, Pattern(5000, 9));
+    WriteWholeFile(Target, Pattern(5000, 9));
     ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
     const ino_t inode = StatOf(Target).st_ino;
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
@@ -229,7 +252,7 @@ TEST_F(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndStic
     const TCase cases[] = {{0644, 0644}, {0600, 0600}, {0604, 0604}, {04755, 0755}, {02775, 0775}, {01666, 0666},
         {06777, 0777}};
     for (const TCase c : cases) {
-        WriteBytes(Target, OldContent);
+        WriteWholeFile(Target, OldContent);
         ASSERT_EQ(chmod(Target.c_str(), c.Old), 0);
         Replace(Target, Pattern(10, 1), 10);
         EXPECT_EQ(StatOf(Target).st_mode & 07777, c.New) << std::oct << "old mode " << c.Old;
@@ -240,7 +263,7 @@ TEST_F(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chown(Target.c_str(), NobodyId, NoGroupId), 0);
     ASSERT_EQ(chmod(Target.c_str(), 0640), 0);
     Replace(Target, Pattern(10, 1), 10);
@@ -264,7 +287,7 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
     ASSERT_EQ(chmod(Folder.c_str(), 0777), 0);
     for (const TCase c : {TCase{0644, CreateErrorWithMessage}, TCase{0660, CreateErrorWithMessage},
              TCase{0666, Replaced}}) {
-        WriteBytes(Target, OldContent);
+        WriteWholeFile(Target, OldContent);
         ASSERT_EQ(chmod(Target.c_str(), c.Mode), 0);
         const std::vector<std::uint8_t> content = Pattern(20, 2);
         const int outcome = RunInChild([&] {
@@ -276,9 +299,30 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
     }
 }
 
+// In a sticky folder such as /tmp only the owner may rename over a file; another user who may
+// write it overwrites it in place, and it stays its owner's.
+TEST_F(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the file and to run the save as another user";
+    ASSERT_EQ(chmod(Folder.c_str(), 01777), 0);
+    WriteWholeFile(Target, OldContent);
+    ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+    const ino_t inode = StatOf(Target).st_ino;
+    const std::vector<std::uint8_t> content = Pattern(3000, 3);
+    const int outcome = RunInChild([&] {
+        return BecomeOrdinaryUser() ? static_cast<int>(ReplaceAndClassify(Target, content)) : SetupFailed;
+    });
+    EXPECT_EQ(outcome, Replaced);
+    EXPECT_EQ(ReadWholeFile(Target), content);
+    EXPECT_EQ(StatOf(Target).st_ino, inode);
+    EXPECT_EQ(StatOf(Target).st_uid, 0u);
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+}
+
 TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0466), 0);
     EXPECT_EQ(ReplaceAndClassify(Target, Pattern(20, 2)), CreateErrorWithMessage);
     EXPECT_EQ(ReadWholeFile(Target), OldContent);
@@ -289,7 +333,7 @@ TEST_F(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
 {
     const std::string pictures = Folder + "/pictures";
     ASSERT_TRUE(fs::create_directory(pictures));
-    WriteBytes(pictures + "/real.bmp", OldContent);
+    WriteWholeFile(pictures + "/real.bmp", OldContent);
     ASSERT_EQ(chmod((pictures + "/real.bmp").c_str(), 0640), 0);
     fs::create_symlink("pictures/real.bmp", Target);
 
@@ -316,7 +360,7 @@ TEST_F(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
 
 TEST_F(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
 {
-    WriteBytes(Target, OldContent);
+    WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
     ASSERT_EQ(chmod(Folder.c_str(), 0555), 0);
     const int outcome = RunInChild([&] {

@@ -6,7 +6,9 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BmpDecoder.h"
+#include "support/ChildProcess.h"
 #include "support/PngDecoder.h"
 #include "support/TTempDir.h"
 
@@ -244,6 +246,28 @@ TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
     const TPictureAt picture(2);
     for (const TPictureFormat format : {TPictureFormat::Svg, TPictureFormat::Pdf})
         EXPECT_THROW(picture.Model->EncodePicture(format, sink), EWriteError);
+}
+
+// Short of memory for the drawing (the check before Cairo starts, or Cairo itself), the picture
+// fails with "Out of memory" and nothing reaches the file.
+TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "address-space limits do not work under the address sanitizer";
+    const TPictureAt picture(12);
+    constexpr std::uint64_t Headroom = 8 << 20; // far below what 4,096 circles and labels take
+    const int status = RunInChild([&] {
+        if (!LimitAddressSpace(Headroom))
+            return 2;
+        TMemorySink sink;
+        try {
+            picture.Model->EncodePicture(TPictureFormat::Svg, sink);
+        } catch (const EOutOfMemory&) {
+            return sink.Bytes().empty() ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

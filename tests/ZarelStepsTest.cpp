@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<TColor> PixelsOf(const TBitmap& b)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < b.Height(); ++y)
-        pixels.insert(pixels.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
-    return pixels;
-}
-
 struct TSnapshot {
     std::size_t Count;
     std::size_t Entries;

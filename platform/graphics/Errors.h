@@ -1,9 +1,14 @@
 #pragma once
 // The failures the drawing platform and the model report. Each carries the exact text the user
-// sees; the application's error box appends the full stop.
+// sees; the window's error box and zarel-render append the full stop.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+
+// The text a failure shows: an exception's own message, "Out of memory" for an allocation the
+// standard library could not make, "Unknown failure" for anything else.
+std::string FailureMessage(std::exception_ptr failure);
 
 // Root of every failure the program reports to the user.
 class Exception : public std::runtime_error {

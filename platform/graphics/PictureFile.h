@@ -1,6 +1,5 @@
 #pragma once
-// Writing files without ever destroying the previous one (TReplacingFile tells the rules), and
-// saving a picture as a BMP file that way.
+// Writing files without ever destroying the previous one (TReplacingFile tells the rules).
 
 #include "TByteSink.h"
 #include "TReplacingFile.h"
@@ -16,7 +15,3 @@
 void WriteFileReplacing(const std::string& fileName, const std::function<void(TByteSink&)>& produce);
 // The same with the whole content at hand.
 void WriteFileReplacing(const std::string& fileName, std::span<const std::uint8_t> bytes);
-
-class TBitmap;
-// Checks that the file may be replaced, then encodes the picture (EncodeBmp) and writes it.
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);

@@ -64,3 +64,10 @@ std::optional<TPictureFormat> FormatByExtension(std::string_view path)
             return info.Format;
     return std::nullopt;
 }
+
+TSaveTarget SaveTarget(const std::string& chosenPath, TPictureFormat offered)
+{
+    if (const std::optional<TPictureFormat> named = FormatByExtension(chosenPath))
+        return {chosenPath, *named};
+    return {chosenPath + std::string(FormatExtension(offered)), offered};
+}

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class TPictureFormat { Bmp, Png, Svg, Pdf };
@@ -25,3 +26,11 @@ std::string_view FormatExtension(TPictureFormat format);
 std::optional<TPictureFormat> FormatByName(std::string_view name);
 // The format whose extension ends the path, letter case ignored (".PNG" is PNG too).
 std::optional<TPictureFormat> FormatByExtension(std::string_view path);
+
+// Where and how to save when a user chose a path with one format offered: a name that ends in a
+// format's extension saves in that format; any other name gets the offered format's extension.
+struct TSaveTarget {
+    std::string Path;
+    TPictureFormat Format;
+};
+TSaveTarget SaveTarget(const std::string& chosenPath, TPictureFormat offered);

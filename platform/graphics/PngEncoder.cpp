@@ -17,8 +17,10 @@
 namespace {
 
 constexpr std::size_t MaxPaletteSize = 256;
-// 96 pixels per inch, the resolution of the vector pictures' pages.
-constexpr png_uint_32 PixelsPerMetre = 3780;
+// The standard resolution, the vector pictures' pages' too, in whole pixels per metre.
+constexpr double MetresPerInch = 0.0254;
+constexpr auto PixelsPerMetre = static_cast<png_uint_32>(StandardPixelsPerInch / MetresPerInch + 0.5);
+static_assert(PixelsPerMetre == 3780);
 // Two-colour rows are runs of equal bytes: the fastest level packs them almost as well as the best.
 constexpr int CompressionLevel = 1;
 

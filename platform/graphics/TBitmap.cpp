@@ -45,8 +45,9 @@ void TBitmap::SetSize(int width, int height)
         || static_cast<long long>(width) * height * static_cast<long long>(sizeof(TColor)) > MaxPixelBytes)
         throw EOutOfResources();
     const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
-    // Linux would rather kill the process than refuse the memory later: ask first.
-    if (!MemoryBudget::CanHave(pixelCount * sizeof(TColor)))
+    // Linux would rather kill the process than refuse the memory later: ask first. A picture
+    // that does not grow gives back more than it takes, so it must not fail for want of room.
+    if (pixelCount > Pixels.size() && !MemoryBudget::CanHave(pixelCount * sizeof(TColor)))
         throw EOutOfResources();
     std::vector<TColor> resized;
     try {

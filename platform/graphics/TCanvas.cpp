@@ -18,9 +18,6 @@ namespace {
 using std::int64_t;
 using std::uint64_t;
 
-// A point is 1/72 inch: font sizes in points become pixel heights through the resolution.
-constexpr double PointsPerInch = 72.0;
-
 // A box in 64-bit coordinates, so that differences of 32-bit coordinates cannot overflow.
 struct TBox {
     int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;

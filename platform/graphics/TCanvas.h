@@ -28,13 +28,18 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
+// A point is 1/72 inch. A picture pixel is 1/96 inch wherever no screen says otherwise: in the
+// renderer, in the tests and in the resolution the picture files state.
+inline constexpr double PointsPerInch = 72.0;
+inline constexpr int StandardPixelsPerInch = 96;
+
 // A regular (not bold, italic, underlined or struck out) font requested by family name.
 // Size is in points; the character height in pixels is PixelsPerInch * Size / 72, rounded.
 struct TFont {
     std::string Name = "MS Sans Serif";
     int Size = 8;
     TColor Color = clBlack;
-    int PixelsPerInch = 96;
+    int PixelsPerInch = StandardPixelsPerInch;
 
     // The character height in pixels (the height without internal leading).
     int CharHeight() const;
@@ -43,7 +48,7 @@ struct TFont {
 // What a new surface starts with: the caller's text colour and screen resolution.
 struct TSurfaceDefaults {
     TColor TextColor = clBlack;
-    int PixelsPerInch = 96;
+    int PixelsPerInch = StandardPixelsPerInch;
 };
 
 // The glyphs of a few characters in the font as it was when the set was made, found once, for

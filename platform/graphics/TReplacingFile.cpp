@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -65,12 +66,15 @@ std::string FolderOf(const std::string& path)
 }
 
 // A temporary name in the same folder starts with "." so it never looks like a picture file.
+// A base name near the system's limit is shortened, so that every name that can be saved has
+// room for its temporary one.
 std::string HiddenName(const std::string& path, std::string_view suffix)
 {
     const std::size_t start = BaseNameStart(path);
+    const std::size_t room = NAME_MAX - HiddenPrefix.size() - suffix.size();
     std::string name = path.substr(0, start);
     name += HiddenPrefix;
-    name += std::string_view(path).substr(start);
+    name += std::string_view(path).substr(start, room);
     name += suffix;
     return name;
 }
@@ -187,17 +191,13 @@ bool SyncToDisk(int fd)
 TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind)
     : FileName(fileName), TargetPath(FollowLinks(fileName))
 {
-    int writableTarget = InspectTarget();
+    InspectTarget();
     try {
-        OpenTemporary(kind, writableTarget);
+        OpenTemporary(kind);
     } catch (...) {
-        if (writableTarget >= 0)
-            close(writableTarget);
         Discard();
         throw;
     }
-    if (writableTarget >= 0)
-        close(writableTarget);
 }
 
 TReplacingFile::~TReplacingFile()
@@ -216,52 +216,55 @@ void TReplacingFile::Discard()
     NamedGuard.reset();
 }
 
-// Returns the old file opened for writing (which proves the user could write it), or -1 when
-// there is none; notes what the new file takes over from it.
-int TReplacingFile::InspectTarget()
+// Refuses an old file that may not be replaced; notes what the new file takes over from it.
+void TReplacingFile::InspectTarget()
 {
     struct stat info {};
     if (lstat(TargetPath.c_str(), &info) != 0) {
         if (errno != ENOENT)
             throw EFCreateError(FileName);
         TargetMode = NewFileMode & ~CurrentUmask();
-        return -1;
+        return;
     }
-    // Not a plain file, or a link that appeared since the links were followed.
-    if (!S_ISREG(info.st_mode))
-        throw EFCreateError(FileName);
-    const int fd = open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError(FileName);
-    // The owner's write bit stops root too; a set-user-ID caller must be allowed as itself too.
-    const bool allowed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0
+    // Not a plain file, or a link that appeared since the links were followed. The owner's write
+    // bit stops root too; a set-user-ID caller must be allowed as itself too.
+    const bool allowed = S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0
+        && faccessat(AT_FDCWD, TargetPath.c_str(), W_OK, AT_EACCESS) == 0
         && (getuid() == geteuid() || access(TargetPath.c_str(), W_OK) == 0);
-    if (!allowed) {
-        close(fd);
+    if (!allowed)
         throw EFCreateError(FileName);
-    }
     TargetExists = true;
     TargetMode = info.st_mode & KeptPermissionBits;
     TargetOwner = info.st_uid;
     TargetGroup = info.st_gid;
-    return fd;
 }
 
-void TReplacingFile::OpenTemporary(TTemporaryKind kind, int& writableTarget)
+void TReplacingFile::OpenTemporary(TTemporaryKind kind)
 {
-    const bool unnamedWanted = kind == TTemporaryKind::Unnamed && UnnamedFilesCanBeNamed();
-    if (unnamedWanted && OpenUnnamed())
-        return;
-    if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
-        return;
-    // The folder cannot hold a temporary file, but the file itself can be overwritten.
-    if (PermissionRefused(errno) && writableTarget >= 0) {
-        Mode = TMode::InPlace;
-        Fd = writableTarget;
-        writableTarget = -1;
-        return;
+    if (!RenameRefusedBySticky()) {
+        const bool unnamedWanted = kind == TTemporaryKind::Unnamed && UnnamedFilesCanBeNamed();
+        if (unnamedWanted && OpenUnnamed())
+            return;
+        if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
+            return;
+        if (!PermissionRefused(errno))
+            throw EFCreateError(FileName);
     }
-    throw EFCreateError(FileName);
+    // No temporary file can take the old one's place, but the file itself can be overwritten.
+    Fd = TargetExists ? open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (Fd < 0)
+        throw EFCreateError(FileName);
+    Mode = TMode::InPlace;
+}
+
+// In a folder with the sticky bit (like /tmp) only the file's owner, the folder's owner and root
+// may rename over a file: another user who may write it can only overwrite it.
+bool TReplacingFile::RenameRefusedBySticky() const
+{
+    struct stat folder {};
+    const uid_t user = geteuid();
+    return TargetExists && user != 0 && TargetOwner != user && stat(FolderOf(TargetPath).c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
 }
 
 // Returns false with errno set when the folder refuses the file.

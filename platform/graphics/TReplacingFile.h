@@ -12,8 +12,9 @@
 //   (which stops root too, like a read-only attribute), is not replaced;
 // - the new file gets the old one's permission bits without setuid, setgid and sticky, and its
 //   owner and group where the process may set them;
-// - a writable file in a folder that cannot hold a temporary file is overwritten in place from
-//   the whole content held in memory: the one case where a failed write can damage the old file.
+// - a writable file in a folder that cannot hold a temporary file, or in a sticky folder where
+//   only its owner may replace it, is overwritten in place from the whole content held in
+//   memory: the one case where a failed write can damage the old file.
 //
 // Usage: construct, Write the content in pieces of any size (small ones are gathered), Commit.
 // Destroyed without a successful Commit, it leaves the old file as it was and nothing else.
@@ -56,8 +57,9 @@ private:
     enum class TMode { Unnamed, Named, InPlace };
 
     void Discard();
-    int InspectTarget();
-    void OpenTemporary(TTemporaryKind kind, int& writableTarget);
+    void InspectTarget();
+    void OpenTemporary(TTemporaryKind kind);
+    bool RenameRefusedBySticky() const;
     bool OpenUnnamed();
     bool OpenNamed();
     void TakeOwnerAndMode();

@@ -4,31 +4,16 @@
 #include <charconv>
 #include <cstring>
 
-void TTextSink::MakeRoom(std::size_t size)
+// A piece that does not fit what is left of the buffer.
+TTextSink& TTextSink::WriteLong(std::string_view text)
 {
-    if (Used + size > BufferSize)
-        Flush();
-}
-
-TTextSink& TTextSink::operator<<(std::string_view text)
-{
+    Flush();
     if (text.size() > BufferSize) {
-        Flush();
         Sink.Write(text);
         return *this;
     }
-    MakeRoom(text.size());
-    std::memcpy(Buffer.data() + Used, text.data(), text.size());
-    Used += text.size();
-    return *this;
-}
-
-TTextSink& TTextSink::operator<<(std::int64_t value)
-{
-    MakeRoom(NumberRoom);
-    const auto [end, error] = std::to_chars(Buffer.data() + Used, Buffer.data() + Used + NumberRoom, value);
-    assert(error == std::errc());
-    Used = static_cast<std::size_t>(end - Buffer.data());
+    std::memcpy(Buffer.data(), text.data(), text.size());
+    Used = text.size();
     return *this;
 }
 

@@ -6,8 +6,10 @@
 #include "TByteSink.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class TTextSink {
@@ -16,8 +18,22 @@ public:
     TTextSink(const TTextSink&) = delete;
     TTextSink& operator=(const TTextSink&) = delete;
 
-    TTextSink& operator<<(std::string_view text);
-    TTextSink& operator<<(std::int64_t value);
+    // The common short pieces are written inline: a large file is made of millions of them.
+    TTextSink& operator<<(std::string_view text)
+    {
+        if (Used + text.size() > BufferSize)
+            return WriteLong(text);
+        std::memcpy(Buffer.data() + Used, text.data(), text.size());
+        Used += text.size();
+        return *this;
+    }
+    TTextSink& operator<<(std::int64_t value)
+    {
+        MakeRoom(NumberRoom);
+        Used = static_cast<std::size_t>(std::to_chars(Buffer.data() + Used, Buffer.data() + BufferSize, value).ptr
+                                        - Buffer.data());
+        return *this;
+    }
     TTextSink& operator<<(double value);
     TTextSink& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
     TTextSink& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
@@ -31,7 +47,12 @@ private:
     // Room for the longest number: a double's shortest form takes at most 24 characters.
     static constexpr std::size_t NumberRoom = 32;
 
-    void MakeRoom(std::size_t size);
+    void MakeRoom(std::size_t size)
+    {
+        if (Used + size > BufferSize)
+            Flush();
+    }
+    TTextSink& WriteLong(std::string_view text);
 
     TByteSink& Sink;
     std::array<char, BufferSize> Buffer;

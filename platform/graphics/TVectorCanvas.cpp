@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Font/TFontEngine.h"
 #include "TByteSink.h"
+#include "TCanvas.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -16,8 +17,8 @@
 
 namespace {
 
-// 72 points to the inch over 96 picture pixels to the inch.
-constexpr double PointsPerUnit = 0.75;
+// A unit is a picture pixel at the standard resolution.
+constexpr double PointsPerUnit = PointsPerInch / StandardPixelsPerInch;
 constexpr double LineWidth = 1;
 constexpr double DotLength = 1;
 constexpr double ColourScale = 255.0;

@@ -2,6 +2,7 @@
 
 #include "BitmapImage.h"
 #include "TForm.h"
+#include "TPixelStyle.h"
 #include "platform/graphics/Errors.h"
 
 #include <QMessageBox>
@@ -20,7 +21,7 @@ TApplication* Application = nullptr;
 
 namespace {
 
-constexpr int FallbackPixelsPerInch = 96;
+constexpr int FallbackPixelsPerInch = StandardPixelsPerInch;
 
 int ScreenPixelsPerInch()
 {
@@ -42,7 +43,7 @@ TApplication::TApplication(int& argc, char** argv) : PixelsUnscaled(KeepPixelsUn
 {
     Application = this;
     if (QStyle* style = QStyleFactory::create("Windows")) {
-        QApplication::setStyle(style);
+        QApplication::setStyle(new TPixelStyle(style));
         QApplication::setPalette(style->standardPalette());
     }
     TitleText = QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
@@ -92,17 +93,3 @@ std::string ApplicationTitle(const std::string& programPath)
     return name;
 }
 
-std::string FailureMessage(std::exception_ptr failure)
-{
-    if (!failure)
-        return "Unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return EOutOfMemory().what();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown failure";
-    }
-}

@@ -70,6 +70,3 @@ extern TApplication* Application;
 // The file's name without its folder and without everything from its first "." on, the first
 // letter as it stands and every later letter in lower case.
 std::string ApplicationTitle(const std::string& programPath);
-
-// The message a failure shows; "Out of memory" for an allocation that failed.
-std::string FailureMessage(std::exception_ptr failure);

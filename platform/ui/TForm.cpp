@@ -2,6 +2,7 @@
 
 #include "TApplication.h"
 #include "BitmapImage.h"
+#include "FrameExtents.h"
 #include "TPanel.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,14 @@
 #include <QScreen>
 
 #include <algorithm>
+
+namespace {
+
+// How long a window manager that offers to tell its frame may take to answer, before the window
+// is centred without it.
+constexpr std::chrono::milliseconds FramePatience{500};
+
+} // namespace
 
 TForm::TForm() : QWidget(nullptr) {}
 
@@ -42,12 +51,16 @@ void TForm::Show()
 {
     if (!ShownBefore) {
         ShownBefore = true;
-        // Creating the native window first lets the frame's size count where it is known.
+        // The window manager is asked for its frame before the window appears, so the window is
+        // centred by its outer size at once instead of moving once it is seen.
         winId();
+        const TFrameExtents frame = RequestFrameExtents(*this, FramePatience).value_or(TFrameExtents{});
         const QRect screenArea = screen()->geometry();
-        const QRect outer = frameGeometry();
-        move(screenArea.left() + CenteredOffset(screenArea.width(), outer.width()),
-             screenArea.top() + CenteredOffset(screenArea.height(), outer.height()));
+        const QSize outer = size() + QSize(frame.Left + frame.Right, frame.Top + frame.Bottom);
+        const QPoint outerTopLeft(screenArea.left() + CenteredOffset(screenArea.width(), outer.width()),
+                                  screenArea.top() + CenteredOffset(screenArea.height(), outer.height()));
+        // setGeometry places the client area, whatever the toolkit knows of the frame by now.
+        setGeometry(QRect(outerTopLeft + QPoint(frame.Left, frame.Top), size()));
     }
     show();
 }

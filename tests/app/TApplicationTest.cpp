@@ -1,13 +1,9 @@
 // The application's pure rules: the title taken from the program file and the centring offset.
 
-#include "platform/graphics/Errors.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TForm.h"
 
 #include <gtest/gtest.h>
-
-#include <new>
-#include <stdexcept>
 
 TEST(TApplicationTest, TitleIsTheProgramNameUpToItsFirstDotWithLaterLettersLowered)
 {
@@ -45,17 +41,3 @@ TEST(TApplicationTest, CentringOffsetIsHalfTheSpareRoomTruncatedAndNeverNegative
         EXPECT_EQ(CenteredOffset(c.Screen, c.Window), c.Offset) << c.Screen << " " << c.Window;
 }
 
-TEST(TApplicationTest, FailureMessagesAreTheExceptionsOwnTexts)
-{
-    auto message = [](auto thrown) {
-        try {
-            throw thrown;
-        } catch (...) {
-            return FailureMessage(std::current_exception());
-        }
-    };
-    EXPECT_EQ(message(EFCreateError("Zarel01.bmp")), "Cannot create file Zarel01.bmp");
-    EXPECT_EQ(message(EOutOfResources()), "Out of system resources");
-    EXPECT_EQ(message(std::bad_alloc()), "Out of memory");
-    EXPECT_EQ(message(std::runtime_error("Stream write error")), "Stream write error");
-}

@@ -11,15 +11,23 @@
 #include "platform/ui/TCheckBox.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
-#include "support/ErrorBoxWatcher.h"
-#include "support/TApplicationTestAccess.h"
+#include "platform/ui/TPixelStyle.h"
+#include "platform/ui/TPopupMenu.h"
 #include "support/BmpDecoder.h"
+#include "support/ErrorBoxWatcher.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
+#include "support/PngDecoder.h"
+#include "support/TApplicationTestAccess.h"
 #include "support/TTempDir.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QFileDialog>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -49,14 +57,6 @@ namespace {
 namespace fs = std::filesystem;
 using Inspect = TZarelFormInspector;
 
-
-std::vector<TColor> PixelsOf(const TBitmap& bitmap)
-{
-    std::vector<TColor> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
-    return pixels;
-}
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
 TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)
@@ -158,7 +158,9 @@ TEST_F(TZarelFormTest, CreationGivesTheStoredLayoutAndTheFirstPicture)
     EXPECT_EQ(Form->windowTitle(), "Zarel");
     EXPECT_EQ(Form->size(), QSize(260, 297));
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    const auto* style = dynamic_cast<const TPixelStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "windows");
     EXPECT_FALSE(Form->windowIcon().pixmap(32, 32).isNull());
     const QRect screen = Form->screen()->geometry();
     const QRect outer = Form->frameGeometry();
@@ -366,4 +368,167 @@ TEST_F(TZarelFormTest, ClosingTheWindowEndsTheMessageLoopWithStatusZero)
     QTimer::singleShot(0, [this] { Form->close(); });
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_FALSE(Form->isVisible());
+}
+
+namespace {
+
+// Answers the modal dialogs of one action in turn, from inside their own message loops: each
+// answer is given the dialog on top and returns whether it dealt with it.
+using TAnswer = std::function<bool(QWidget* dialog)>;
+
+void AnswerDialogs(std::shared_ptr<std::vector<TAnswer>> answers, int turnsLeft = 500)
+{
+    QTimer::singleShot(0, [answers, turnsLeft] {
+        if (answers->empty() || turnsLeft <= 0)
+            return;
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()) {
+            AnswerDialogs(answers, turnsLeft - 1);
+            return;
+        }
+        // An answer may open the next dialog and wait in it, so the watch goes on before it runs.
+        const TAnswer answer = answers->front();
+        answers->erase(answers->begin());
+        AnswerDialogs(answers, turnsLeft - 1);
+        if (!answer(dialog))
+            answers->insert(answers->begin(), answer);
+    });
+}
+
+// Chooses the kind of file by its filter's position and types the path, then saves.
+TAnswer SaveAs(const fs::path& path, int filter)
+{
+    return [path, filter](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        // Chosen in the list of kinds of file, as a user chooses it.
+        auto* kinds = files->findChild<QComboBox*>("fileTypeCombo");
+        if (!kinds)
+            return false;
+        kinds->setCurrentIndex(filter);
+        emit kinds->activated(filter);
+        emit kinds->textActivated(kinds->currentText());
+        files->selectFile(QString::fromStdString(path.string()));
+        // accept() is protected in QFileDialog and public in QDialog; the call is QFileDialog's.
+        static_cast<QDialog*>(files)->accept();
+        return true;
+    };
+}
+
+TAnswer PressButton(QMessageBox::StandardButton which, QString* text = nullptr)
+{
+    return [which, text](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box || !box->button(which))
+            return false;
+        if (text)
+            *text = box->text();
+        box->button(which)->click();
+        return true;
+    };
+}
+
+void ExpectSamePixels(const TBitmap& picture, const QImage& image)
+{
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), BitmapToImage(picture));
+}
+
+// The filters in the order the dialog offers them.
+constexpr int BmpFilter = 0;
+constexpr int PngFilter = 1;
+constexpr int SvgFilter = 2;
+
+} // namespace
+
+TEST_F(TZarelFormTest, ARightClickOnThePictureOpensItsMenu)
+{
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 120), Form->Img->mapToGlobal(QPoint(100, 120)));
+    QCoreApplication::sendEvent(Form->Img, &click);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->ImgMenu));
+    QStringList captions;
+    for (const QAction* action : Form->ImgMenu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"Copy picture", "Save picture as\u2026"}));
+    EXPECT_EQ(Form->CopyPictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Form->ImgMenu->close();
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+}
+
+TEST_F(TZarelFormTest, CopyAndCtrlCPutThePictureShownOnTheClipboard)
+{
+    Activate();
+    Press(7);
+    QTest::keyClick(Form, Qt::Key_C, Qt::ControlModifier);
+    ExpectSamePixels(Picture(), QGuiApplication::clipboard()->image());
+    Press(1);
+    Form->CopyPictureItem->trigger();
+    ExpectSamePixels(Picture(), QGuiApplication::clipboard()->image());
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+    EXPECT_EQ(Model().N(), 2);
+    // The shortcut is no stop of the keyboard order, and the focus stays where it was.
+    EXPECT_EQ(QApplication::focusWidget(), Form->NextBtn);
+}
+
+TEST_F(TZarelFormTest, SavePictureAsWritesTheFormatOfTheFilterOrOfTheNamesExtension)
+{
+    Press(StepsPerCycle * 2 + 1);
+    const struct {
+        const char* Typed;
+        int Filter;
+        const char* Written;
+        const char* Start;
+    } cases[] = {
+        {"cube", SvgFilter, "cube.svg", "<?xml"},
+        {"slide.pdf", PngFilter, "slide.pdf", "%PDF-"},
+        {"old.bmp", PngFilter, "old.bmp", "BM"},
+        {"Zarel02S.png", PngFilter, "Zarel02S.png", "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{SaveAs(Folder / c.Typed, c.Filter)}));
+        Form->SavePictureAsItem->trigger();
+        EXPECT_EQ(ReadFileText(Folder / c.Written).rfind(c.Start, 0), 0u) << c.Typed;
+    }
+    const std::optional<TPngPicture> png = DecodePng(ReadWholeFile(Folder / "Zarel02S.png"));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(SamePicture(Picture(), BitmapOf(png->Width, png->Height, png->Pixels)));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
+}
+
+TEST_F(TZarelFormTest, SavePictureAsProposesThePicturesNameAsPngInTheCurrentFolder)
+{
+    Press(3);
+    QString proposed, folder, filter;
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{[&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        folder = files->directory().absolutePath();
+        filter = files->selectedNameFilter();
+        proposed = files->selectedFiles().value(0);
+        files->reject();
+        return true;
+    }}));
+    Form->SavePictureAsItem->trigger();
+    EXPECT_EQ(folder.toStdString(), fs::canonical(Folder).string());
+    EXPECT_EQ(filter, "PNG picture (*.png)");
+    EXPECT_TRUE(proposed.endsWith("/Zarel00C.png")) << proposed.toStdString();
+    // Cancelled: nothing written.
+    EXPECT_TRUE(Dir.FileNames().empty());
+}
+
+TEST_F(TZarelFormTest, AFailedSaveAsShowsTheErrorBoxAndChangesNothing)
+{
+    const fs::path file = Folder / "kept.png";
+    std::ofstream(file) << "an older picture";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const TBitmap before(Picture());
+    QString error;
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{
+        SaveAs(file, PngFilter), PressButton(QMessageBox::Yes), PressButton(QMessageBox::Ok, &error)}));
+    Form->SavePictureAsItem->trigger();
+    EXPECT_EQ(error.toStdString(), "Cannot create file " + file.string() + ".");
+    EXPECT_EQ(ReadFileText(file), "an older picture");
+    EXPECT_TRUE(SamePicture(before, Picture()));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
 }

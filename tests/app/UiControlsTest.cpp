@@ -8,16 +8,21 @@
 #include "platform/ui/TForm.h"
 #include "platform/ui/TImage.h"
 #include "platform/ui/TPanel.h"
+#include "platform/ui/TPixelStyle.h"
 #include "support/ErrorBoxWatcher.h"
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QtTest/QTest>
 
 #include "support/TPaintCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,4 +267,57 @@ TEST(UiControlsTest, CheckBoxReportsChangesByTheUserOnly)
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
     EXPECT_FALSE(box.isTristate());
+}
+
+namespace {
+
+// The resolution at which Qt's styles use their metrics as written.
+constexpr qreal BaseDpi = 96.0;
+
+// A check box's style option as a screen of the given resolution would give it.
+QStyleOptionButton CheckBoxOptionAt(qreal dpi, QImage& device)
+{
+    constexpr qreal InchesPerMetre = 1 / 0.0254;
+    device = QImage(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(static_cast<int>(std::lround(dpi * InchesPerMetre)));
+    device.setDotsPerMeterY(static_cast<int>(std::lround(dpi * InchesPerMetre)));
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    QStyleOptionButton option;
+    option.fontMetrics = QFontMetrics(font, &device);
+    option.text = "Construction";
+    option.rect = QRect(0, 0, 92, 16);
+    return option;
+}
+
+} // namespace
+
+TEST(UiControlsTest, PixelStyleKeepsTheCheckBoxSizesOfTheBaseResolutionAtEveryResolution)
+{
+    const QStyle::PixelMetric metrics[] = {QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight,
+                                           QStyle::PM_CheckBoxLabelSpacing, QStyle::PM_ButtonMargin,
+                                           QStyle::PM_DefaultFrameWidth, QStyle::PM_FocusFrameHMargin};
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
+    ASSERT_NE(windows, nullptr);
+    TPixelStyle pixels(QStyleFactory::create("Windows"));
+    QImage baseDevice;
+    const QStyleOptionButton base = CheckBoxOptionAt(BaseDpi, baseDevice);
+    ASSERT_EQ(base.fontMetrics.fontDpi(), BaseDpi);
+
+    // Without the proxy the square grows: the fault this style exists for.
+    QImage largeDevice;
+    const QStyleOptionButton large = CheckBoxOptionAt(144, largeDevice);
+    EXPECT_GT(windows->pixelMetric(QStyle::PM_IndicatorWidth, &large),
+              windows->pixelMetric(QStyle::PM_IndicatorWidth, &base));
+
+    for (const qreal dpi : {96.0, 120.0, 144.0, 192.0}) {
+        QImage device;
+        const QStyleOptionButton option = CheckBoxOptionAt(dpi, device);
+        for (const QStyle::PixelMetric metric : metrics)
+            EXPECT_EQ(pixels.pixelMetric(metric, &option), windows->pixelMetric(metric, &base))
+                << "metric " << metric << " at " << dpi << " dpi";
+        EXPECT_EQ(pixels.subElementRect(QStyle::SE_CheckBoxIndicator, &option, nullptr),
+                  windows->subElementRect(QStyle::SE_CheckBoxIndicator, &base, nullptr))
+            << dpi << " dpi";
+    }
 }

@@ -1,51 +1,11 @@
 #!/usr/bin/env bash
 # The real program on a real X server: start it in an empty folder, press "Next" four times and
 # "Pic" with the mouse, check the saved picture, press "Quit" and check the exit status.
-set -euo pipefail
 zarel=$(realpath "$1")
-wait_limit=30 # seconds allowed for each thing awaited
+source "$(dirname "$0")/support/x-server.sh"
 
-work=$(mktemp -d)
-xvfb_pid=
-zarel_pid=
-cleanup() {
-  [ -n "$zarel_pid" ] && kill "$zarel_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Polls the condition (a command) until it holds or the limit has passed.
-await() {
-  local what=$1; shift
-  local deadline=$((SECONDS + wait_limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "gave up waiting for $what"
-    sleep 0.1
-  done
-}
-
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-await "the X server" test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display")
-
-mkdir "$work/run"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-(cd "$work/run" && exec "$zarel") &
-zarel_pid=$!
-window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Zarel$' | head -n1) \
-  || fail "the window did not appear"
-
-# Button centres in the window's client area: the strip starts at row 261, its panel at column 0.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
-next_button=(29 279)
-quit_button=(80 279)
-pic_button=(131 279)
+start_x_server
+start_zarel "$zarel"
 for _ in 1 2 3 4; do click "${next_button[@]}"; done
 click "${pic_button[@]}"
 
@@ -78,14 +38,5 @@ for xy in "127 100" "129 100" "127 200" "129 200" "250 250" "5 250" "200 60" "60
   expect_pixel $xy $white
 done
 
-click "${quit_button[@]}"
-# Ended means gone or a zombie waiting for its status to be collected.
-ended() { local state; state=$(ps -o stat= -p "$zarel_pid" || true); [ -z "$state" ] || [[ $state == Z* ]]; }
-await "the program to end" ended
-set +e
-wait "$zarel_pid"
-status=$?
-set -e
-zarel_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+quit_zarel
 echo "ok"

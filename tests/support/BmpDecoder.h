@@ -85,6 +85,17 @@ inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpH
     return RGBColor(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
 }
 
+// Every pixel of the file, rows top to bottom.
+inline std::vector<TColor> DecodeBmpPixels(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h)
+{
+    std::vector<TColor> pixels;
+    pixels.reserve(static_cast<std::size_t>(h.Width) * static_cast<std::size_t>(h.Height));
+    for (int y = 0; y < h.Height; ++y)
+        for (int x = 0; x < h.Width; ++x)
+            pixels.push_back(DecodeBmpPixel(bytes, h, x, y));
+    return pixels;
+}
+
 // Checks every header field of the file against an uncompressed 24-bit picture of that size,
 // and that the file is exactly as long as the headers say.
 void ExpectBmpHeaders(const std::vector<std::uint8_t>& file, int width, int height);

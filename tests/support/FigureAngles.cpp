@@ -6,6 +6,9 @@
 
 namespace {
 
+// The one vertex's angle at the start: the double nearest pi.
+constexpr double FirstAngle = 3.141592653589793;
+
 void ScaleAngles(std::vector<double>& angles)
 {
     for (auto& angle : angles)
@@ -24,7 +27,7 @@ void ReflectAngles(std::vector<double>& angles)
 
 std::vector<double> FigureAngles(int n)
 {
-    std::vector<double> angles{3.141592653589793};
+    std::vector<double> angles{FirstAngle};
     for (int cycle = 0; cycle < n; ++cycle) {
         ScaleAngles(angles);
         ReflectAngles(angles);
@@ -35,7 +38,7 @@ std::vector<double> FigureAngles(int n)
 std::vector<double> AllFigureAnglesUpTo(int n)
 {
     std::vector<double> all;
-    std::vector<double> angles{3.141592653589793};
+    std::vector<double> angles{FirstAngle};
     for (int cycle = 0;; ++cycle) {
         all.insert(all.end(), angles.begin(), angles.end());
         if (cycle == n)

@@ -1,5 +1,9 @@
 #include "TestPictures.h"
 
+#include <cassert>
+#include <cstddef>
+#include <algorithm>
+
 TBitmap MakeBitmap(int width, int height, const TSurfaceDefaults& defaults)
 {
     TBitmap bitmap(defaults);
@@ -20,5 +24,22 @@ TBitmap MakeTestPattern(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap.ScanLine(y)[x] = TestColor(x, y);
+    return bitmap;
+}
+
+std::vector<TColor> PixelsOf(const TBitmap& bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+    return pixels;
+}
+
+TBitmap BitmapOf(int width, int height, const std::vector<TColor>& pixels)
+{
+    assert(pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    TBitmap bitmap = MakeBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, bitmap.ScanLine(y));
     return bitmap;
 }

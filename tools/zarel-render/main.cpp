@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <iostream>
-#include <new>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -40,13 +39,9 @@ int main(int argc, char** argv)
     }
     try {
         RunRender(options, std::cout);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         std::cout.flush();
-        std::cerr << EOutOfMemory().what() << ".\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << e.what() << ".\n";
+        std::cerr << FailureMessage(std::current_exception()) << ".\n";
         return 1;
     }
     // Scripts read the list of files written: losing it is a failure too.

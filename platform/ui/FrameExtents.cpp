@@ -1,0 +1,107 @@
+#include "FrameExtents.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// How long to wait between two looks at the window's frame property.
+constexpr std::chrono::milliseconds PollInterval{5};
+// The property holds left, right, top and bottom, in that order.
+constexpr std::uint32_t ExtentCount = 4;
+
+template <class TReply>
+using TReplyPtr = std::unique_ptr<TReply, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name)
+{
+    const TReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+TReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                             xcb_atom_t type, std::uint32_t length)
+{
+    return {xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, length),
+                                   nullptr),
+            &std::free};
+}
+
+bool WindowManagerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature)
+{
+    // No window manager lists as many features as this; the standard names fewer than a hundred.
+    constexpr std::uint32_t MaxFeatures = 1024;
+    const auto reply = Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, MaxFeatures);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == feature)
+            return true;
+    return false;
+}
+
+void SendRequest(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, xcb_atom_t request)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    // Requests to the window manager go to the root window, as its standard has it.
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+std::optional<TFrameExtents> ReadExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    const auto reply = Property(connection, window, property, XCB_ATOM_CARDINAL, ExtentCount);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * int(ExtentCount))
+        return std::nullopt;
+    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return TFrameExtents{int(value[0]), int(value[1]), int(value[2]), int(value[3])};
+}
+
+} // namespace
+
+std::optional<TFrameExtents> RequestFrameExtents(QWidget& window, std::chrono::milliseconds patience)
+{
+    // Qt's offscreen platform answers to the X11 interface too, without a connection.
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != "xcb" || !x11 || !x11->connection())
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const TReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!WindowManagerOffers(connection, geometry->root, request))
+        return std::nullopt;
+
+    // The answer is a property on the window; Qt reads the window's events, so look by asking.
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    SendRequest(connection, geometry->root, id, request);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (const auto answer = ReadExtents(connection, id, extents))
+            return answer;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(PollInterval);
+    }
+}

@@ -1,0 +1,126 @@
+// The in-between pictures of a step: what moves (TStepMotion), and the model drawing the figure
+// in motion with the rules of its step pictures.
+
+#include "model/ConstructionCycle.h"
+#include "model/TStepMotion.h"
+#include "model/TZarel.h"
+#include "platform/graphics/TBitmap.h"
+#include "support/PictureComparison.h"
+#include "support/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = M_PI;
+
+struct TPicture {
+    explicit TPicture(std::uint64_t steps, int width = 256, int height = 257)
+        : Model((Bitmap.SetWidth(width), Bitmap.SetHeight(height), Bitmap))
+    {
+        PerformSteps(Model, steps);
+    }
+    TBitmap Bitmap;
+    TZarel Model;
+};
+
+} // namespace
+
+TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
+{
+    TPicture square(2 * StepsPerCycle); // angles pi/4, 3pi/4, 5pi/4, 7pi/4
+    TStepMotion motion(square.Model.Vertices());
+    square.Model.Scale();
+    ASSERT_TRUE(motion.Moves(square.Model.Vertices()));
+    const auto at = motion.At(square.Model.Vertices(), 0.25);
+    ASSERT_EQ(at.Angles.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double a = (2 * k + 1) * Pi / 4;
+        EXPECT_NEAR(at.Angles[k], a + 0.25 * (a / 2 - a), 1e-15) << k;
+    }
+    EXPECT_TRUE(at.SettledEntries.empty());
+}
+
+TEST(StepMotion, ReflectUnfoldsEachNewVertexFromTheVertexItMirrors)
+{
+    TPicture scaled(2 * StepsPerCycle + 1); // angles pi/8, 3pi/8, 5pi/8, 7pi/8
+    TStepMotion motion(scaled.Model.Vertices());
+    scaled.Model.Reflect();
+    const auto at = motion.At(scaled.Model.Vertices(), 0.75);
+    ASSERT_EQ(at.Angles.size(), 8u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(at.Angles[k], scaled.Model.Vertices().Angle(k)) << "vertex " << k << " stays";
+    for (std::size_t k = 4; k < 8; ++k) {
+        const double a = (2 * (7 - k) + 1) * Pi / 8; // the angle of its mirror image, vertex 7 - k
+        EXPECT_NEAR(at.Angles[k], a + 0.75 * (2 * Pi - 2 * a), 1e-14) << k;
+    }
+    EXPECT_TRUE(at.SettledEntries.empty()) << "the mirrored edges come with their vertices";
+}
+
+TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
+{
+    TPicture reflected(2 * StepsPerCycle + 2);
+    const std::vector<std::size_t> before = {2, 1, 0, 1, 1, 0, 1, 2}; // entries of the two squares
+    TStepMotion motion(reflected.Model.Vertices());
+    reflected.Model.Connect();
+    ASSERT_TRUE(motion.Moves(reflected.Model.Vertices()));
+    const auto at = motion.At(reflected.Model.Vertices(), 0.5);
+    ASSERT_EQ(at.SettledEntries.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(at.SettledEntries[k], before[k]) << k;
+        EXPECT_EQ(at.Angles[k], reflected.Model.Vertices().Angle(k)) << k;
+    }
+    EXPECT_EQ(at.Growth, 0.5);
+}
+
+TEST(StepMotion, CompleteMovesNothing)
+{
+    TPicture connected(2 * StepsPerCycle + 3);
+    TStepMotion motion(connected.Model.Vertices());
+    connected.Model.Complete();
+    EXPECT_FALSE(motion.Moves(connected.Model.Vertices()));
+}
+
+TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
+{
+    // A motion that moves nothing must give the step's own picture, whatever the step.
+    for (std::uint64_t steps = 8; steps <= 12; ++steps) {
+        for (const bool labels : {true, false}) {
+            TPicture picture(steps);
+            if (!labels) {
+                picture.Model.SetLabelsOff();
+                picture.Model.Resize(256, 257);
+            }
+            const TBitmap drawn(picture.Bitmap);
+            TStepMotion rest(picture.Model.Vertices());
+            picture.Model.RedrawMoving(rest.At(picture.Model.Vertices(), 0.5));
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << (labels ? " with labels" : "");
+            // Every entry growing, all the way: the edge pass of growing edges draws the same.
+            const std::vector<std::uint32_t> none(picture.Model.Vertices().Count(), 0);
+            const TFigure& figure = picture.Model.Vertices();
+            picture.Model.RedrawMoving({{figure.Angles(), figure.Count()}, none, 1});
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << " growing" << (labels ? " with labels" : "");
+        }
+    }
+}
+
+TEST(StepMotion, AGrowingEdgeEndsItsPartOfTheWay)
+{
+    // n = 0 after Connect: one edge from vertex 0 at (128, 25) to vertex 1 at (128, 231).
+    TPicture reflected(2);
+    reflected.Model.SetConstructionOff();
+    reflected.Model.SetLabelsOff();
+    TStepMotion motion(reflected.Model.Vertices());
+    reflected.Model.Connect();
+    reflected.Model.RedrawMoving(motion.At(reflected.Model.Vertices(), 0.5));
+    // Half of 206 rows: the line ends before row 25 + 103 = 128; the circles cover rows 23 to 26
+    // and 229 to 232.
+    for (int y = 27; y < 229; ++y)
+        EXPECT_EQ(reflected.Bitmap.Pixel(128, y), y < 128 ? clBlack : clWhite) << y;
+    reflected.Model.Redraw();
+    for (int y = 27; y < 229; ++y)
+        EXPECT_EQ(reflected.Bitmap.Pixel(128, y), clBlack) << "the step's picture: the whole edge, row " << y;
+}
