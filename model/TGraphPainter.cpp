@@ -85,9 +85,10 @@ void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse&
 
 void TGraphPainter::Reserve(std::size_t vertexCount)
 {
-    // A larger point table is taken anew, without the numbers the kept results rely on.
+    // A larger point table is taken anew, without the located numbers; the edge layer holds
+    // pixels and pairs of point numbers that the same angles give again.
     if (Locator.BytesToReserve(vertexCount) > 0)
-        Located.Valid = Layered.Valid = false;
+        Located.Valid = false;
     Locator.Reserve(vertexCount);
 }
 
