@@ -25,7 +25,7 @@ constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
 // Vertices per part of the edge reading, and first-half vertices per part after a Connect:
 // enough work to outweigh handing a part to a thread.
-constexpr std::size_t VerticesPerPart = 4096;
+constexpr std::size_t VerticesPerPart = 2048;
 constexpr std::size_t PartnersPerPart = 16384;
 
 // Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot

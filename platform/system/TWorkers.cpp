@@ -50,8 +50,12 @@ int DefaultCount()
     return TWorkers::AvailableProcessors();
 }
 
-// How long the first use waits for every worker to start.
-constexpr std::chrono::milliseconds WorkerStartWait{250};
+// Fewer parts than this run on the calling thread alone.
+constexpr std::size_t MinParts = 4;
+
+// How long the first use waits for every worker to start: the threads are made at once, and a
+// busy machine may only be slow to run them.
+constexpr std::chrono::milliseconds WorkerStartWait{20};
 
 // Starts the arena's workers at once, while the room for them was just checked: the system
 // refusing a thread later, when a step has taken that room, would end the process.
@@ -134,7 +138,8 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         return;
     grain = std::max<std::size_t>(grain, 1);
     const int threads = Count();
-    if (threads == 1 || count <= grain) {
+    // Waking the workers costs more than a few parts gain.
+    if (threads == 1 || count < MinParts * grain) {
         body(0, count);
         return;
     }
