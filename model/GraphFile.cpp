@@ -3,10 +3,9 @@
 #include "GraphWriters.h"
 #include "TPlotEvaluator.h"
 #include "TZarel.h"
+#include "platform/graphics/FileExtension.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace {
@@ -22,22 +21,20 @@ constexpr std::array<TGraphExtension, 3> Extensions = {{
     {".json", TGraphFormat::Json},
 }};
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
-{
-    if (text.size() < end.size())
-        return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 } // namespace
 
-const char* const GraphExtensionList = ".graphml, .dot or .json";
+std::string GraphExtensionList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < Extensions.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == Extensions.size() ? " or " : ", ") + std::string(Extensions[i].Extension);
+    return list;
+}
 
 std::optional<TGraphFormat> GraphFormatOfPath(std::string_view path)
 {
     for (const TGraphExtension& e : Extensions) {
-        if (EndsWithIgnoringCase(path, e.Extension))
+        if (HasExtension(path, e.Extension))
             return e.Format;
     }
     return std::nullopt;

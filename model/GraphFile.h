@@ -9,6 +9,7 @@
 #include "platform/graphics/TByteSink.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 class TZarel;
@@ -18,7 +19,7 @@ enum class TGraphFormat { GraphMl, Dot, Json };
 // The format named by the path's extension (".graphml", ".dot", ".json", letter case ignored).
 std::optional<TGraphFormat> GraphFormatOfPath(std::string_view path);
 // The extensions, for messages: ".graphml, .dot or .json".
-extern const char* const GraphExtensionList;
+std::string GraphExtensionList();
 
 // Raises what the sink raises.
 void WriteGraph(const TZarel& model, TGraphFormat format, TByteSink& sink);

@@ -1,5 +1,7 @@
 #include "PictureFormat.h"
 
+#include "FileExtension.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,16 +23,6 @@ static_assert([] {
             return false;
     return true;
 }());
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 } // namespace
 
@@ -60,7 +52,7 @@ std::optional<TPictureFormat> FormatByName(std::string_view name)
 std::optional<TPictureFormat> FormatByExtension(std::string_view path)
 {
     for (const TPictureFormatInfo& info : Formats)
-        if (EndsWithIgnoringCase(path, info.Extension))
+        if (HasExtension(path, info.Extension))
             return info.Format;
     return std::nullopt;
 }

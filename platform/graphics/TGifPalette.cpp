@@ -9,15 +9,15 @@
 void TGifPalette::Add(const TBitmap& picture)
 {
     // Pictures hold long runs of one colour: only a change of colour needs a look at the list.
-    TColor last = List.empty() ? clWhite : List.front();
-    bool known = !List.empty();
+    bool started = false;
+    TColor last = 0;
     for (int y = 0; y < picture.Height(); ++y) {
         const TColor* row = picture.ScanLine(y);
         for (int x = 0; x < picture.Width(); ++x) {
-            if (known && row[x] == last)
+            if (started && row[x] == last)
                 continue;
+            started = true;
             last = row[x];
-            known = true;
             Insert(last);
         }
     }

@@ -5,11 +5,22 @@
 zarel=$(realpath "$1")
 source "$(dirname "$0")/support/x-server.sh"
 
-# The window as shown, in a PNG file.
+# Takes the window again; true when the shot agrees with the one before, so a paint still
+# under way on a busy machine is not what is compared.
+steady() {
+  sleep 0.2
+  import -window "$window" "$shot.next.png"
+  local changed
+  changed=$(compare -metric AE "$shot.png" "$shot.next.png" null: 2>&1 || true)
+  mv "$shot.next.png" "$shot.png"
+  [ "$changed" = 0 ]
+}
+# The window as shown, once steady, in the PNG file $work/NAME.png.
 shoot() {
+  shot=$work/$1
   start_zarel "$zarel"
-  sleep 0.5
-  import -window "$window" "$work/$1.png"
+  import -window "$window" "$shot.png"
+  await "a steady picture of the window" steady
   quit_zarel
 }
 # The number of pixels in which two pictures differ within a box WxH+X+Y of the client area.

@@ -1,10 +1,10 @@
 #include "TRenderOptions.h"
 
 #include "model/ConstructionCycle.h"
+#include "platform/graphics/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TGifEncoder.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -125,18 +125,6 @@ void RequireFolderOf(const std::string& path)
     CheckFolder(folder);
 }
 
-bool EndsWithGif(const std::string& path)
-{
-    const std::string_view gif = ".gif";
-    if (path.size() < gif.size())
-        return false;
-    for (std::size_t i = 0; i < gif.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - gif.size() + i])) != gif[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
@@ -174,7 +162,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (!options.Animate.empty())
                 throw EUsageError("give --animate once");
             options.Animate = value();
-            if (!EndsWithGif(options.Animate))
+            if (!HasExtension(options.Animate, ".gif"))
                 throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(options.Animate));
             RequireFolderOf(options.Animate);
         } else if (arg == "--frame-ms") {
@@ -188,7 +176,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             const std::string& path = value();
             const std::optional<TGraphFormat> format = GraphFormatOfPath(path);
             if (!format)
-                throw EUsageError("--graph needs a file name ending in " + std::string(GraphExtensionList) + ", not "
+                throw EUsageError("--graph needs a file name ending in " + GraphExtensionList() + ", not "
                                   + Quoted(path));
             RequireFolderOf(path);
             options.Graphs.push_back({path, *format});

@@ -52,9 +52,6 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
     TProgress progress(std::cerr);
-    auto stepStarting = [&](std::uint64_t step, std::int32_t dimension) {
-        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), dimension);
-    };
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.
     std::optional<TReplacingFile> animation;
@@ -65,7 +62,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
         graphs.push_back(std::make_unique<TReplacingFile>(graph.Path));
 
     if (animation) {
-        WriteAnimation(options, *animation, stepStarting);
+        WriteAnimation(options, *animation, progress);
         Commit(*animation, options.Animate, out, progress);
     }
     if (!SavesPictures(options) && graphs.empty())
@@ -77,7 +74,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (pictures && options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        stepStarting(step, model.N());
+        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
         PerformStep(model, step);
         if (pictures && options.Every)
             Save(model, options, out, progress);
