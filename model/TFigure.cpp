@@ -44,7 +44,8 @@ struct TFigure::TStore {
     bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
     std::uint64_t AnglesVersion = 0;
     std::uint64_t EdgesVersion = 0;
-    bool LastEdgeChangeConnected = false;
+    // What the last change of the edge lists was, for OnlyConnectedSince and OnlyReflectedSince.
+    enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
@@ -135,7 +136,14 @@ std::uint64_t TFigure::EdgesVersion() const
 
 bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
 {
-    return Store->LastEdgeChangeConnected && Store->EdgesVersion == edgesVersion + 1;
+    return Store->LastEdgeChange == TStore::TEdgeChange::Connect && Store->EdgesVersion == edgesVersion + 1;
+}
+
+bool TFigure::OnlyReflectedSince(std::uint64_t anglesVersion, std::uint64_t edgesVersion) const
+{
+    // A Reflect moves both counters on, and a Scale after it the angles' again.
+    return Store->LastEdgeChange == TStore::TEdgeChange::Reflect && Store->EdgesVersion == edgesVersion + 1
+        && Store->AnglesVersion == anglesVersion + 1;
 }
 
 int TFigure::LabelOnes(std::size_t k) const
@@ -234,7 +242,7 @@ void TFigure::Reflect()
     s.Count = 2 * c;
     ++s.AnglesVersion;
     ++s.EdgesVersion;
-    s.LastEdgeChangeConnected = false;
+    s.LastEdgeChange = TStore::TEdgeChange::Reflect;
     // The mirror half runs the other way round the old one, so it ascends when the old half
     // did; the two then join in order when the first mirror angle is not below the last old one.
     s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
@@ -336,7 +344,7 @@ void TFigure::Connect()
     s.EntryCount += h;
     s.LongestList = longest;
     ++s.EdgesVersion;
-    s.LastEdgeChangeConnected = true;
+    s.LastEdgeChange = TStore::TEdgeChange::Connect;
 }
 
 std::size_t TFigure::BytesForComplete() const

@@ -50,6 +50,9 @@ public:
     // Whether the edge lists at version `edgesVersion` became today's by one Connect alone: every
     // vertex i of the first half gained the entry Count() - 1 - i.
     bool OnlyConnectedSince(std::uint64_t edgesVersion) const;
+    // Whether the figure at those versions became today's by one Reflect alone: the first half of
+    // the vertices is what the whole figure was, and the second half is new.
+    bool OnlyReflectedSince(std::uint64_t anglesVersion, std::uint64_t edgesVersion) const;
     // Vertex k as one record; k must be an index of the list.
     TVertex Vertex(std::size_t k) const;
 

@@ -39,6 +39,16 @@ void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* poi
         seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
 }
 
+// A run with fewer entries than the points over this puts its pairs in the table one by one;
+// a longer one marks its targets first and gathers the marks a word of the row at a time.
+constexpr std::size_t ShortRunDivisor = 16;
+
+// Words of a row of the pair table: a row of its own for each vertex point.
+std::size_t RowWords(std::size_t pointCount)
+{
+    return (pointCount + BitsPerWord - 1) / BitsPerWord;
+}
+
 bool NamesNoVertex(std::int32_t k, std::size_t count)
 {
     return static_cast<std::uint32_t>(k) >= count;
@@ -95,9 +105,9 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
                       vertices, bitmap.Width(),         bitmap.Height()};
-    const bool samePoints = Layered.Valid && Layered.Angles == now.Angles && Layered.Count == now.Count
-                            && Layered.Vertices == now.Vertices && Layered.Width == now.Width
-                            && Layered.Height == now.Height;
+    const bool samePicture = Layered.Valid && Layered.Vertices == now.Vertices && Layered.Width == now.Width
+                             && Layered.Height == now.Height;
+    const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
     const TColor color = bitmap.Canvas().Pen.Color;
     if (samePoints && Layered.Edges == now.Edges) {
         EdgeLayer.PaintOnto(bitmap, color);
@@ -110,53 +120,70 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
         EdgeLayer.PaintOnto(bitmap, color);
         return;
     }
+    // After a Reflect the old vertices keep their pixels and their lists: only the new half is
+    // read, with a pair table of the new point numbers.
+    const bool reflected = samePicture && keep && Layered.Count * 2 == now.Count
+                           && figure.OnlyReflectedSince(Layered.Angles, Layered.Edges);
+    const std::size_t firstNew = reflected ? Layered.Count : 0;
 
     Layered.Valid = false;
     const std::size_t pointCount = Locator.VertexPoints().size();
     UsesPairTable = pointCount <= MaxPairTablePoints;
-    auto start = [&] {
-        EdgeLayer.Reset(bitmap.Width(), bitmap.Height());
+    auto start = [&](bool keepLines) {
+        if (!keepLines)
+            EdgeLayer.Reset(bitmap, color);
         if (UsesPairTable)
-            PairBits.assign((pointCount * pointCount + BitsPerWord - 1) / BitsPerWord, 0);
+            PairBits.assign(pointCount * RowWords(pointCount), 0);
         const auto slots = static_cast<std::size_t>(TWorkers::Count());
         SeenBySlot.resize(slots);
         TargetsBySlot.resize(slots);
         for (std::size_t slot = 0; slot < slots; ++slot) {
-            SeenBySlot[slot].assign(pointCount + 1, 0);
+            SeenBySlot[slot].assign(RowWords(pointCount) * BitsPerWord + 1, 0);
             TargetsBySlot[slot].clear();
             TargetsBySlot[slot].reserve(pointCount);
         }
     };
     const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
-    start();
+    start(reflected);
     std::atomic<bool> missingVertex = false;
-    TWorkers::ParallelFor(figure.Count(), VerticesPerPart, [&](std::size_t first, std::size_t last) {
-        if (!(this->*read)(figure, first, last))
+    TWorkers::ParallelFor(figure.Count() - firstNew, VerticesPerPart, [&](std::size_t first, std::size_t last) {
+        if (!(this->*read)(figure, firstNew + first, firstNew + last))
             missingVertex.store(true, std::memory_order_relaxed);
     });
     if (missingVertex) {
         // Only the entries before the first that names no vertex count, as in a list read that
         // fails there: read again in order, up to that entry. Its lines stay.
-        start();
+        start(false);
         (this->*read)(figure, 0, figure.Count());
         EdgeLayer.PaintOnto(bitmap, color);
         throw EListError();
     }
-    if (keep)
+    if (keep && EdgeLayer.Kept())
         Layered = now;
     EdgeLayer.PaintOnto(bitmap, color);
 }
 
+void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t index = from * RowWords(points.size()) + word;
+    // Parts running at once may meet the same pair: the one that sets its bit draws it.
+    const std::uint64_t old = std::atomic_ref<std::uint64_t>(PairBits[index]).fetch_or(bits, std::memory_order_relaxed);
+    const TPoint a = points[from];
+    for (std::uint64_t fresh = bits & ~old; fresh != 0; fresh &= fresh - 1) {
+        const TPoint b = points[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(fresh))];
+        EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+    }
+}
+
 void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
 {
-    const std::size_t pair = std::size_t{from} * Locator.VertexPoints().size() + to;
-    const std::uint64_t bit = std::uint64_t{1} << (pair % BitsPerWord);
-    // Parts running at once may meet the same pair: the one that sets its bit draws it.
-    if (std::atomic_ref<std::uint64_t>(PairBits[pair / BitsPerWord]).fetch_or(bit, std::memory_order_relaxed) & bit)
+    const std::size_t index = from * RowWords(Locator.VertexPoints().size()) + to / BitsPerWord;
+    const std::uint64_t bit = std::uint64_t{1} << (to % BitsPerWord);
+    // Most pairs come again and again: a plain look first spares them the locked update.
+    if (std::atomic_ref<std::uint64_t>(PairBits[index]).load(std::memory_order_relaxed) & bit)
         return;
-    const TPoint a = Locator.VertexPoints()[from];
-    const TPoint b = Locator.VertexPoints()[to];
-    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+    AddPairs(from, to / BitsPerWord, bit);
 }
 
 bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::size_t last)
@@ -172,7 +199,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
         if (missingVertex)
             return;
         auto entries = figure.EdgesOfRange(from, to);
-        if (entries.size() < pointCount) {
+        if (entries.size() < pointCount / ShortRunDivisor) {
             // A short run: its pairs go straight into the row.
             for (const std::int32_t k : entries) {
                 if (NamesNoVertex(k, count)) {
@@ -192,11 +219,15 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
             std::fill(seen.begin(), seen.end(), 0);
             MarkTargets(entries.first(static_cast<std::size_t>(missing - entries.begin())), pointOf, count, seen.data());
         }
-        // A long run's marks are gathered into the row afterwards.
-        for (std::size_t q = 0; q < pointCount; ++q) {
-            if (seen[q]) {
-                AddPair(point, static_cast<std::uint32_t>(q));
-                seen[q] = 0;
+        // A long run's marks are gathered into the row afterwards, a word of it at a time.
+        for (std::size_t word = 0; word * BitsPerWord < pointCount; ++word) {
+            std::uint8_t* marks = seen.data() + word * BitsPerWord;
+            std::uint64_t bits = 0;
+            for (std::size_t q = 0; q < BitsPerWord; ++q)
+                bits |= std::uint64_t{marks[q]} << q;
+            if (bits != 0) {
+                AddPairs(point, word, bits);
+                std::fill(marks, marks + BitsPerWord, 0);
             }
         }
     });

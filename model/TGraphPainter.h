@@ -73,8 +73,10 @@ private:
     bool ReadRuns(const TFigure& figure, std::size_t first, std::size_t last);
     // Adds the entries the last Connect gave: vertex i of the first half to Count() - 1 - i.
     void AddPartners(const TFigure& figure);
-    // Marks the line from vertex point `from` to `to` unless the pair table has it already.
+    // Marks the line from vertex point `from` to `to` unless the pair table has it already; and
+    // the lines to the points of a word of its row.
     void AddPair(std::uint32_t from, std::uint32_t to);
+    void AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits);
     void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
@@ -87,7 +89,8 @@ private:
     TLineMask EdgeLayer;
     TSource Layered;
     bool UsesPairTable = false;
-    // One bit for each ordered pair of vertex points whose line is in the edge layer.
+    // One bit for each ordered pair of vertex points whose line is in the edge layer, a row of
+    // whole words for each point.
     std::vector<std::uint64_t> PairBits;
     // Scratch of the edge reading, one for each worker slot: a mark per vertex point, and the
     // points a run reaches.

@@ -206,7 +206,7 @@ TEST(CanvasClipTest, MaskedLinesAreTheCanvasLines)
         bitmap->SetHeight(Height);
     }
     TLineMask mask;
-    mask.Reset(Width, Height);
+    mask.Reset(masked, Red);
     drawn.Canvas().Pen.Color = Red;
     for (const auto& l : lines) {
         drawn.Canvas().Line(l[0], l[1], l[2], l[3]);
@@ -219,7 +219,7 @@ TEST(CanvasClipTest, MaskedLinesAreTheCanvasLines)
     EXPECT_EQ(notifications, 1);
 
     // A mask with nothing marked changes nothing and tells no one.
-    mask.Reset(Width, Height);
+    mask.Reset(masked, Red);
     mask.AddLine(-5, -5, -1, 30);
     mask.PaintOnto(masked, Blue);
     EXPECT_EQ(notifications, 1);
@@ -489,9 +489,11 @@ TEST(CanvasTextTest, TextFromAGlyphSetIsTheTextOfItsCharacters)
         }
         const TGlyphSet digits = fromGlyphs.Canvas().GlyphSet(U"01");
         const std::vector<std::uint8_t> numbers = {0, 1, 1, 0, 1};
-        // Partly outside the bitmap, so that the clipping is the same too.
-        fromString.Canvas().TextOut(-3, 12, "01101");
-        fromGlyphs.Canvas().TextOut(-3, 12, digits, numbers);
+        // Wholly inside the bitmap, and partly outside it, so that the clipping is the same too.
+        for (const auto& [x, y] : {std::pair{6, 1}, std::pair{-3, 12}}) {
+            fromString.Canvas().TextOut(x, y, "01101");
+            fromGlyphs.Canvas().TextOut(x, y, digits, numbers);
+        }
         EXPECT_EQ(Picture(fromGlyphs), Picture(fromString)) << name;
         EXPECT_NE(Picture(fromGlyphs).find('r'), std::string::npos) << name;
         EXPECT_EQ(fromGlyphs.Canvas().BackgroundColor(), Blue);

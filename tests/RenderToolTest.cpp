@@ -78,10 +78,20 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--format gif", "--format needs one of bmp, png"},
         {"--format PNG", "not \"PNG\""},
         {"--format", "needs a value"},
+        {"--threads 0", "--threads needs a whole number from 1 to 1024, not \"0\""},
+        {"--threads 1025", "from 1 to 1024"},
+        {"--threads two", "not \"two\""},
+        {"--threads", "needs a value"},
+        {"ZAREL_THREADS= --dimension 1", "ZAREL_THREADS needs a whole number from 1 to 1024, not \"\""},
+        {"ZAREL_THREADS=-3 --dimension 1", "not \"-3\""},
     }};
     for (const auto& [args, problem] : cases) {
         TTempDir dir;
-        const TRunResult run = RunRender(dir.Path(), args);
+        // An argument of the form NAME=VALUE goes into the environment instead.
+        const auto equals = args.find('=');
+        const TRunResult run = equals != std::string::npos && equals < args.find(' ')
+                                   ? RunRender(dir.Path(), args.substr(args.find(' ') + 1), "export " + args.substr(0, args.find(' ')))
+                                   : RunRender(dir.Path(), args);
         EXPECT_EQ(run.Status, 2) << args;
         EXPECT_NE(run.Err.find(problem), std::string::npos) << args << ": " << run.Err;
         EXPECT_NE(run.Err.find("usage: zarel-render"), std::string::npos) << args;
@@ -189,6 +199,26 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
     EXPECT_TRUE(SamePicture(BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(bmpBytes, headers)),
                             BitmapOf(picture->Width, picture->Height, picture->Pixels)));
+}
+
+// The pictures are the same at every thread count, whether it comes from --threads or from
+// ZAREL_THREADS; the option wins over the environment.
+TEST(RenderTool, PicturesAreTheSameAtEveryThreadCount)
+{
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {"--threads 1", ""}, {"--threads 3", ""}, {"", "ZAREL_THREADS=8"}, {"--threads 2", "ZAREL_THREADS=nonsense"}};
+    std::string first;
+    for (const auto& [option, setting] : runs) {
+        TTempDir dir;
+        const TRunResult run =
+            RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, setting.empty() ? "" : "export " + setting);
+        ASSERT_EQ(run.Status, 0) << option << " " << setting << ": " << run.Err;
+        const std::string picture = ReadFileText(dir.Path() / "Zarel15.bmp");
+        ASSERT_GT(picture.size(), 54u);
+        if (first.empty())
+            first = picture;
+        EXPECT_TRUE(picture == first) << option << " " << setting;
+    }
 }
 
 TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)

@@ -1,3 +1,4 @@
+#include "platform/system/CpuQuota.h"
 #include "platform/system/TWorkers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -119,12 +121,12 @@ TEST(WorkersTest, AnExceptionInAPartReachesTheCallerAfterThePartsStop)
     }
 }
 
-TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskAndTheEnvironment)
+TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
-    EXPECT_EQ(TWorkers::AvailableProcessors(), CPU_COUNT(&set));
+    EXPECT_EQ(TWorkers::AvailableProcessors(), std::min(CPU_COUNT(&set), CpuQuota::AllowedCpus().value_or(CPU_COUNT(&set))));
     // In a child limited to one CPU the default is one thread; ZAREL_THREADS overrides it.
     const pid_t child = fork();
     ASSERT_NE(child, -1);

@@ -3,10 +3,13 @@
 #include "Font/TFontEngine.h"
 #include "LineRaster.h"
 #include "TBitmap.h"
+#include "platform/system/TWorkers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <numbers>
 #include <vector>
 
@@ -33,15 +36,23 @@ TBox Clipped(const TBox& box, const TBitmap& bitmap)
 }
 
 // Fills the part of the box inside the bitmap; true when that part is not empty.
+// Pixels per part of a large fill split over the workers.
+constexpr int64_t PixelsPerFillPart = int64_t{1} << 16;
+
 bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
 {
     const TBox clip = Clipped(box, bitmap);
     if (clip.Empty())
         return false;
-    for (int64_t y = clip.Y1; y < clip.Y2; ++y) {
-        TColor* row = bitmap.ScanLine(static_cast<int>(y));
-        std::fill(row + clip.X1, row + clip.X2, color);
-    }
+    const int64_t width = clip.X2 - clip.X1;
+    const auto fillRows = [&bitmap, &clip, color](std::size_t first, std::size_t last) {
+        for (int64_t y = clip.Y1 + static_cast<int64_t>(first); y < clip.Y1 + static_cast<int64_t>(last); ++y) {
+            TColor* row = bitmap.ScanLine(static_cast<int>(y));
+            std::fill(row + clip.X1, row + clip.X2, color);
+        }
+    };
+    TWorkers::ParallelFor(static_cast<std::size_t>(clip.Y2 - clip.Y1),
+                          static_cast<std::size_t>(std::max<int64_t>(1, PixelsPerFillPart / width)), fillRows);
     return true;
 }
 
@@ -213,29 +224,30 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         Bitmap.Changed();
 }
 
-void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+namespace {
+
+// An ellipse's pixels for a box at a given place: the rows' filled spans and the outline, in the
+// order a dotted pen counts it. Only the rows first .. end - 1 of the box and, unless the
+// outline is traced whole, only the columns within 0 .. clipWidth - 1 are gathered.
+struct TEllipseShape {
+    struct TFill {
+        int64_t Y, X1, X2; // columns X1 .. X2 - 1
+    };
+    std::vector<TFill> Fills;
+    std::vector<TOutlinePixel> Outline;
+};
+
+TEllipseShape TraceEllipse(const TBox& box, bool dotted, bool traceWhole, int64_t jFirst, int64_t jEnd, int64_t clipWidth)
 {
-    Background = Brush.Color;
-    const TBox box = Normalised(x1, y1, x2, y2);
-    if (box.Empty())
-        return;
     const TEllipseRows rows(box.X2 - box.X1, box.Y2 - box.Y1);
-    TPenPlotter pen(Bitmap, Pen, Background);
-    // A dotted outline needs its pixels in order; only a box of sensible size is traced whole,
-    // a huge one counts its dots from the first pixel inside the bitmap.
-    constexpr int64_t MaxTracedExtent = 1 << 16;
-    const bool traceWhole = pen.IsDotted() && box.X2 - box.X1 <= MaxTracedExtent && box.Y2 - box.Y1 <= MaxTracedExtent;
-    const int64_t jFirst = traceWhole ? 0 : std::max<int64_t>(0, -box.Y1);
-    const int64_t jEnd = traceWhole ? box.Y2 - box.Y1 : std::min<int64_t>(box.Y2, Bitmap.Height()) - box.Y1;
-    std::vector<TOutlinePixel> outline;
-    bool touched = false;
+    TEllipseShape shape;
     auto addOutline = [&](int64_t lo, int64_t hi, int64_t y) {
         if (!traceWhole) {
             lo = std::max<int64_t>(lo, 0);
-            hi = std::min<int64_t>(hi, Bitmap.Width() - 1);
+            hi = std::min<int64_t>(hi, clipWidth - 1);
         }
         for (int64_t x = lo; x <= hi; ++x)
-            outline.push_back({x, y});
+            shape.Outline.push_back({x, y});
     };
     for (int64_t j = jFirst; j < jEnd; ++j) {
         const auto span = rows.Row(j);
@@ -250,16 +262,66 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
             addOutline(box.X1 + span.Lo, box.X1 + span.Hi, y);
             continue;
         }
-        touched |= FillBox(Bitmap, {box.X1 + innerLo, y, box.X1 + innerHi + 1, y + 1}, Brush.Color);
+        shape.Fills.push_back({y, box.X1 + innerLo, box.X1 + innerHi + 1});
         addOutline(box.X1 + span.Lo, box.X1 + innerLo - 1, y);
         addOutline(box.X1 + innerHi + 1, box.X1 + span.Hi, y);
     }
-    if (pen.IsDotted())
-        SortClockwise(outline, box);
-    for (std::size_t k = 0; k < outline.size(); ++k) {
-        const auto& p = outline[k];
-        if (p.X >= 0 && p.Y >= 0 && p.X < Bitmap.Width() && p.Y < Bitmap.Height())
-            pen.Plot(p.X, p.Y, static_cast<int64_t>(k));
+    if (dotted)
+        SortClockwise(shape.Outline, box);
+    return shape;
+}
+
+// Boxes up to this size keep their shape, worked out once for the box at the origin: a picture
+// draws thousands of equal vertex circles.
+constexpr int64_t MaxKeptEllipseExtent = 64;
+
+// The shape of a small box at the origin; every pixel of it is traced, so it moves with the box.
+const TEllipseShape& KeptEllipse(int64_t w, int64_t h, bool dotted)
+{
+    // Per thread, as the fonts are: a surface is drawn on by one thread at a time.
+    thread_local std::map<std::tuple<int64_t, int64_t, bool>, TEllipseShape> kept;
+    auto [found, added] = kept.try_emplace({w, h, dotted});
+    if (added)
+        found->second = TraceEllipse({0, 0, w, h}, dotted, true, 0, h, 0);
+    return found->second;
+}
+
+} // namespace
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    Background = Brush.Color;
+    const TBox box = Normalised(x1, y1, x2, y2);
+    if (box.Empty())
+        return;
+    const int64_t w = box.X2 - box.X1;
+    const int64_t h = box.Y2 - box.Y1;
+    TPenPlotter pen(Bitmap, Pen, Background);
+    const TEllipseShape* shape = nullptr;
+    int64_t dx = 0, dy = 0;
+    TEllipseShape traced;
+    if (w <= MaxKeptEllipseExtent && h <= MaxKeptEllipseExtent) {
+        shape = &KeptEllipse(w, h, pen.IsDotted());
+        dx = box.X1;
+        dy = box.Y1;
+    } else {
+        // A dotted outline needs its pixels in order; only a box of sensible size is traced
+        // whole, a huge one counts its dots from the first pixel inside the bitmap.
+        constexpr int64_t MaxTracedExtent = 1 << 16;
+        const bool traceWhole = pen.IsDotted() && w <= MaxTracedExtent && h <= MaxTracedExtent;
+        const int64_t jFirst = traceWhole ? 0 : std::max<int64_t>(0, -box.Y1);
+        const int64_t jEnd = traceWhole ? h : std::min<int64_t>(box.Y2, Bitmap.Height()) - box.Y1;
+        traced = TraceEllipse(box, pen.IsDotted(), traceWhole, jFirst, jEnd, Bitmap.Width());
+        shape = &traced;
+    }
+    bool touched = false;
+    for (const auto& fill : shape->Fills)
+        touched |= FillBox(Bitmap, {fill.X1 + dx, fill.Y + dy, fill.X2 + dx, fill.Y + dy + 1}, Brush.Color);
+    for (std::size_t k = 0; k < shape->Outline.size(); ++k) {
+        const int64_t x = shape->Outline[k].X + dx;
+        const int64_t y = shape->Outline[k].Y + dy;
+        if (x >= 0 && y >= 0 && x < Bitmap.Width() && y < Bitmap.Height())
+            pen.Plot(x, y, static_cast<int64_t>(k));
     }
     if (touched || pen.Touched)
         Bitmap.Changed();
@@ -289,7 +351,8 @@ TFontFace& TCanvas::CurrentFace()
 }
 
 template <typename GlyphAt>
-void TCanvas::WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph)
+void TCanvas::WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph, const TGlyphSet* set,
+                          std::span<const std::uint8_t> glyphNumbers)
 {
     Background = Brush.Color;
     if (count == 0)
@@ -302,6 +365,20 @@ void TCanvas::WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, Glyp
         return;
     // Glyphs are drawn inside the cell only, so a text never reaches beyond what it covered.
     const TBox clip = Clipped(cell, Bitmap);
+    if (set && clip.X1 == cell.X1 && clip.Y1 == cell.Y1 && clip.X2 == cell.X2 && clip.Y2 == cell.Y2) {
+        // A whole cell in the bitmap: only the columns past its ends need a check.
+        int64_t pen = 0;
+        for (const std::uint8_t number : glyphNumbers) {
+            for (const TGlyphSet::TInk& ink : set->Ink[number]) {
+                const int64_t column = pen + ink.Column;
+                if (column >= 0 && column < width)
+                    Bitmap.ScanLine(y + ink.Row)[x + column] = Font.Color;
+            }
+            pen += set->Glyphs[number]->Advance;
+        }
+        Bitmap.Changed();
+        return;
+    }
     const int64_t baseline = int64_t{y} + face.Ascent();
     int64_t penX = x;
     for (std::size_t i = 0; i < count; ++i) {
@@ -337,14 +414,26 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 void TCanvas::TextOut(int x, int y, const TGlyphSet& set, std::span<const std::uint8_t> glyphNumbers)
 {
     WriteGlyphs(x, y, *set.Face, glyphNumbers.size(),
-                [&](std::size_t i) -> const TGlyph& { return *set.Glyphs[glyphNumbers[i]]; });
+                [&](std::size_t i) -> const TGlyph& { return *set.Glyphs[glyphNumbers[i]]; }, &set, glyphNumbers);
 }
 
 TGlyphSet TCanvas::GlyphSet(std::u32string_view characters)
 {
-    TGlyphSet set{&CurrentFace(), {}};
-    for (const char32_t c : characters)
-        set.Glyphs.push_back(&set.Face->Glyph(c));
+    TGlyphSet set{&CurrentFace(), {}, {}};
+    const int ascent = set.Face->Ascent();
+    for (const char32_t c : characters) {
+        const TGlyph& glyph = set.Face->Glyph(c);
+        set.Glyphs.push_back(&glyph);
+        std::vector<TGlyphSet::TInk>& ink = set.Ink.emplace_back();
+        for (int gy = 0; gy < glyph.Height; ++gy) {
+            const int row = ascent - glyph.Top + gy;
+            if (row < 0 || row >= set.Face->CellHeight())
+                continue;
+            for (int gx = 0; gx < glyph.Width; ++gx)
+                if (glyph.Ink[static_cast<std::size_t>(gy) * glyph.Width + gx])
+                    ink.push_back({glyph.Left + gx, row});
+        }
+    }
     return set;
 }
 

@@ -54,8 +54,14 @@ struct TSurfaceDefaults {
 // The glyphs of a few characters in the font as it was when the set was made, found once, for
 // writing many texts made of them without a look-up per character.
 struct TGlyphSet {
+    // An inked pixel: its column from the glyph's pen position, its row from the text cell's top.
+    struct TInk {
+        int Column;
+        int Row;
+    };
     TFontFace* Face = nullptr;
     std::vector<const TGlyph*> Glyphs; // in the order of the characters asked for
+    std::vector<std::vector<TInk>> Ink; // each glyph's inked pixels within the cell's rows
 };
 
 class TCanvas {
@@ -97,8 +103,10 @@ private:
     TFontFace& CurrentFace();
     // Writes the glyphs, the i-th being glyph(i), in the face's text cell at (x, y).
     template <typename GlyphAt>
-    void WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph);
+    void WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, GlyphAt glyph, const TGlyphSet* set = nullptr,
+                     std::span<const std::uint8_t> glyphNumbers = {});
 
     TBitmap& Bitmap;
     TColor Background = clWhite;
+
 };

@@ -1,10 +1,12 @@
 #pragma once
 // Solid lines of one colour gathered as marks, one byte per pixel, and painted in one pass. Such
 // lines give the same pixels in any order and however often each is drawn, so they may be marked
-// from several threads at once and kept from one drawing to the next.
+// from several threads at once and kept from one drawing to the next. When the marks cannot be
+// had, the lines go straight onto the bitmap instead, and nothing is kept.
 
 #include "TColor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,17 +15,19 @@ class TBitmap;
 
 class TLineMask {
 public:
-    // No pixel marked, on a grid of that size. Raises EOutOfMemory when the marks cannot be had.
-    void Reset(int width, int height);
+    // No line gathered, for the bitmap's size; lines are to be drawn in the colour.
+    void Reset(TBitmap& bitmap, TColor color);
     int Width() const { return W; }
     int Height() const { return H; }
+    // Whether the lines are held as marks, to be painted again on a later drawing.
+    bool Kept() const { return Target == nullptr; }
 
-    // Marks the pixels TCanvas::Line draws for the same end points. Safe to call from several
-    // threads at once.
+    // The pixels TCanvas::Line draws for the same end points. Safe to call from several threads
+    // at once.
     void AddLine(int x1, int y1, int x2, int y2);
 
     // Puts the colour on every marked pixel of a bitmap of the mask's size, with one change
-    // notification when any pixel is marked.
+    // notification when any pixel is marked (or, for lines drawn straight, when any was drawn).
     void PaintOnto(TBitmap& bitmap, TColor color) const;
 
 private:
@@ -31,4 +35,7 @@ private:
     int H = 0;
     std::unique_ptr<std::uint8_t[]> Marks;
     std::size_t Room = 0;
+    TColor* Target = nullptr; // the bitmap's pixels while lines go straight onto it
+    TColor TargetColor = 0;
+    std::atomic<bool> DrewStraight = false;
 };

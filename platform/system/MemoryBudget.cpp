@@ -1,5 +1,7 @@
 #include "MemoryBudget.h"
 
+#include "TMemoryCheck.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -109,25 +111,6 @@ std::string DecodeOctalEscapes(std::string_view text)
     return decoded;
 }
 
-// The folder of the group at the given path under the mount, if the mount shows it.
-std::optional<std::string> GroupFolder(const TCgroupMount& mount, std::string_view path)
-{
-    std::string_view root = mount.Root;
-    if (root == "/")
-        root = {};
-    if (!path.starts_with(root))
-        return std::nullopt;
-    path.remove_prefix(root.size());
-    if (!path.empty() && path.front() != '/')
-        return std::nullopt;
-    return mount.MountPoint + std::string(path);
-}
-
-std::string Parent(const std::string& folder)
-{
-    return folder.substr(0, folder.rfind('/'));
-}
-
 struct TCgroupFiles {
     const char* Limit;
     const char* Usage;
@@ -141,11 +124,8 @@ constexpr TCgroupFiles CgroupV1Files = {"memory.limit_in_bytes", "memory.usage_i
 std::vector<TCgroupLevel> ReadGroupLevels(const TTextReader& read, const TCgroupMount& mount, std::string_view path)
 {
     std::vector<TCgroupLevel> levels;
-    const auto start = GroupFolder(mount, path);
-    if (!start)
-        return levels;
     const auto& files = mount.Version == 2 ? CgroupV2Files : CgroupV1Files;
-    for (std::string folder = *start; folder.size() >= mount.MountPoint.size(); folder = Parent(folder)) {
+    for (const std::string& folder : GroupFolders(mount, path)) {
         const auto limitText = read(folder + "/" + files.Limit);
         const auto usageText = read(folder + "/" + files.Usage);
         const auto limit = limitText ? ParseCgroupValue(*limitText) : std::nullopt;
@@ -156,20 +136,8 @@ std::vector<TCgroupLevel> ReadGroupLevels(const TTextReader& read, const TCgroup
                 level.Reclaimable = ParseStatValue(*stat, files.ReclaimableStat).value_or(0);
             levels.push_back(level);
         }
-        if (folder.size() == mount.MountPoint.size())
-            break;
     }
     return levels;
-}
-
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::move(text).str();
 }
 
 std::uint64_t SoftLimit(int resource)
@@ -221,7 +189,7 @@ std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_v
     return value;
 }
 
-std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version)
+std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version, std::string_view controller)
 {
     std::optional<std::string> path;
     ForEachLine(procSelfCgroup, [&](std::string_view line) {
@@ -233,7 +201,7 @@ std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int 
         const auto hierarchy = line.substr(0, first);
         const auto controllers = line.substr(first + 1, second - first - 1);
         const bool match = version == 2 ? hierarchy == "0" && controllers.empty()
-                                        : ListContains(controllers, "memory");
+                                        : ListContains(controllers, controller);
         if (match)
             path = std::string(line.substr(second + 1));
         return match;
@@ -241,7 +209,7 @@ std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int 
     return path;
 }
 
-std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo)
+std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo, std::string_view controller)
 {
     // id parent major:minor root mount-point options [optional fields] - type source super-options
     std::vector<TCgroupMount> mounts;
@@ -255,13 +223,41 @@ std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo)
         int version = 0;
         if (type == "cgroup2")
             version = 2;
-        else if (type == "cgroup" && ListContains(superOptions, "memory"))
+        else if (type == "cgroup" && ListContains(superOptions, controller))
             version = 1;
         if (version != 0)
             mounts.push_back({version, DecodeOctalEscapes(words[3]), DecodeOctalEscapes(words[4])});
         return false;
     });
     return mounts;
+}
+
+std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_view path)
+{
+    std::vector<std::string> folders;
+    std::string_view root = mount.Root;
+    if (root == "/")
+        root = {};
+    if (!path.starts_with(root))
+        return folders;
+    path.remove_prefix(root.size());
+    if (!path.empty() && path.front() != '/')
+        return folders;
+    for (std::string folder = mount.MountPoint + std::string(path);; folder = folder.substr(0, folder.rfind('/'))) {
+        folders.push_back(folder);
+        if (folder.size() <= mount.MountPoint.size())
+            return folders;
+    }
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return std::move(text).str();
 }
 
 TMemoryReadings GatherReadings(const TTextReader& read, const TProcessLimits& limits)
@@ -313,9 +309,14 @@ bool Fits(std::size_t bytes, const TMemoryReadings& readings)
     return SaturatingAdd(bytes, SafetyMargin(bytes)) <= AvailableBytes(readings);
 }
 
+TProcessLimits CurrentLimits()
+{
+    return {SoftLimit(RLIMIT_AS), SoftLimit(RLIMIT_DATA)};
+}
+
 TMemoryReadings CurrentReadings()
 {
-    return GatherReadings(ReadFile, {SoftLimit(RLIMIT_AS), SoftLimit(RLIMIT_DATA)});
+    return GatherReadings(ReadTextFile, CurrentLimits());
 }
 
 std::uint64_t AvailableBytes()
@@ -325,7 +326,8 @@ std::uint64_t AvailableBytes()
 
 bool CanHave(std::size_t bytes)
 {
-    return Fits(bytes, CurrentReadings());
+    static TMemoryCheck check([] { return AvailableBytes(); }, CurrentLimits);
+    return check.CanHave(SaturatingAdd(bytes, SafetyMargin(bytes)));
 }
 
 } // namespace MemoryBudget

@@ -45,6 +45,8 @@ struct TMemoryReadings {
 struct TProcessLimits {
     std::uint64_t AddressSpace = Unlimited;
     std::uint64_t Data = Unlimited;
+
+    bool operator==(const TProcessLimits&) const = default;
 };
 
 // Where the process's memory control group lives in the file system.
@@ -63,14 +65,20 @@ std::optional<std::uint64_t> ParseCgroupValue(std::string_view text);
 // A "name value" line of a cgroup memory.stat file.
 std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_view name);
 // The process's group in /proc/self/cgroup: the "0::path" line for version 2, the line whose
-// controllers include "memory" for version 1.
-std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version);
-// The cgroup2 mount and the cgroup v1 mount that carries the memory controller, from
+// controllers include the controller for version 1.
+std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version,
+                                           std::string_view controller = "memory");
+// The cgroup2 mount and the cgroup v1 mount that carries the controller, from
 // /proc/self/mountinfo.
-std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo);
+std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo, std::string_view controller = "memory");
+// The folders of the group at the path under the mount and of every group above it up to the
+// mount point, the group's own first; none when the mount does not show the group.
+std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_view path);
 
 // Reads a whole small text file; nullopt when it cannot be read.
 using TTextReader = std::function<std::optional<std::string>(const std::string& path)>;
+// The reader of the real file system.
+std::optional<std::string> ReadTextFile(const std::string& path);
 
 // Collects the readings through the given reader and limits (the live functions below pass the
 // real file system and getrlimit).
@@ -87,10 +95,12 @@ std::uint64_t SafetyMargin(std::uint64_t bytes);
 bool Fits(std::size_t bytes, const TMemoryReadings& readings);
 
 // The live versions: the readings of this process now.
+TProcessLimits CurrentLimits();
 TMemoryReadings CurrentReadings();
 std::uint64_t AvailableBytes();
 
-// Whether this process can now get the bytes (and their safety margin).
+// Whether this process can now get the bytes (and their safety margin). Answered from the last
+// reading while it is young and the request small (TMemoryCheck).
 bool CanHave(std::size_t bytes);
 
 } // namespace MemoryBudget

@@ -1,5 +1,6 @@
 #include "TWorkers.h"
 
+#include "CpuQuota.h"
 #include "MemoryBudget.h"
 
 #include <tbb/blocked_range.h>
@@ -7,12 +8,16 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,13 +50,42 @@ int DefaultCount()
     return TWorkers::AvailableProcessors();
 }
 
+// How long the first use waits for every worker to start.
+constexpr std::chrono::milliseconds WorkerStartWait{250};
+
+// Starts the arena's workers at once, while the room for them was just checked: the system
+// refusing a thread later, when a step has taken that room, would end the process.
+void StartWorkers(tbb::task_arena& arena, int count)
+{
+    std::atomic<int> arrived = 0;
+    const auto deadline = std::chrono::steady_clock::now() + WorkerStartWait;
+    arena.execute([&] {
+        tbb::parallel_for(
+            0, count, 1,
+            [&](int) {
+                arrived.fetch_add(1);
+                while (arrived.load() < count && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            },
+            tbb::simple_partitioner{});
+    });
+}
+
 // The arena with the chosen number of slots, made on first use and again when the count changes.
 tbb::task_arena& Arena(int count)
 {
     static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
     static std::unique_ptr<tbb::task_arena> arena;
-    if (!arena || arena->max_concurrency() != count)
+    if (!arena || arena->max_concurrency() != count) {
+#if defined(__GLIBC__)
+        // Each thread's first allocation would reserve an allocator arena of its own, tens of
+        // megabytes of address space the memory check counts as taken. The parts allocate
+        // nothing, so one arena serves all.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         arena = std::make_unique<tbb::task_arena>(count);
+        StartWorkers(*arena, count);
+    }
     return *arena;
 }
 
@@ -80,6 +114,8 @@ int TWorkers::AvailableProcessors()
     cpu_set_t set;
     CPU_ZERO(&set);
     int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+    if (const auto allowed = CpuQuota::AllowedCpus())
+        count = std::min(count, *allowed);
     return std::max(1, count);
 }
 

@@ -4,9 +4,11 @@
 #include "platform/graphics/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TGifEncoder.h"
+#include "platform/system/TWorkers.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -29,7 +31,7 @@ const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
     "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE.graphml|.dot|.json ...]\n"
-    "                    [--help] [--version]\n";
+    "                    [--threads N] [--help] [--version]\n";
 
 namespace {
 
@@ -40,6 +42,16 @@ constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// A thread count from the command line or the environment, named as the user gave it.
+int ParseThreads(const std::string& name, const std::string& text)
+{
+    const std::optional<int> count = TWorkers::ParseCount(text);
+    if (!count)
+        throw EUsageError(name + " needs a whole number from 1 to " + std::to_string(TWorkers::MaxCount) + ", not "
+                          + Quoted(text));
+    return *count;
 }
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
@@ -180,6 +192,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
                                   + Quoted(path));
             RequireFolderOf(path);
             options.Graphs.push_back({path, *format});
+        } else if (arg == "--threads") {
+            options.Threads = ParseThreads(arg, value());
         } else if (arg == "--help") {
             options.Help = true;
         } else if (arg == "--version") {
@@ -190,6 +204,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
+    if (const char* threads = std::getenv("ZAREL_THREADS"); threads && options.Threads == 0)
+        ParseThreads("ZAREL_THREADS", threads);
     return options;
 }
 

@@ -29,6 +29,7 @@ struct TRenderOptions {
     std::string Animate;           // the animated GIF to write instead of pictures; empty: none
     TAnimationTiming Timing;
     std::vector<TGraphFileOption> Graphs; // graph files to write instead of pictures
+    int Threads = 0;               // 0: ZAREL_THREADS, or else all the CPUs the process may use
     bool Help = false;
     bool Version = false;
 };
@@ -46,5 +47,6 @@ extern const std::string RenderUsage;
 bool SavesPictures(const TRenderOptions& options);
 
 // Raises EUsageError for an unknown option, a missing or malformed value (a size with a side of
-// 0 included), or a folder that does not exist or cannot be entered.
+// 0 included), a folder that does not exist or cannot be entered, or a ZAREL_THREADS in the
+// environment that is no thread count.
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);

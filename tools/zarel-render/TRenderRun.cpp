@@ -9,6 +9,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TReplacingFile.h"
+#include "platform/system/TWorkers.h"
 
 #include <iostream>
 #include <memory>
@@ -51,6 +52,8 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
 
 void RunRender(const TRenderOptions& options, std::ostream& out)
 {
+    if (options.Threads > 0)
+        TWorkers::SetCount(options.Threads);
     TProgress progress(std::cerr);
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.

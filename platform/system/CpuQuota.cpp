@@ -1,0 +1,92 @@
+#include "CpuQuota.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace CpuQuota {
+
+namespace {
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view text)
+{
+    text = Trim(text);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Share(std::optional<std::int64_t> quota, std::optional<std::int64_t> period)
+{
+    if (!quota || !period || *quota <= 0 || *period <= 0)
+        return std::nullopt;
+    return static_cast<double>(*quota) / static_cast<double>(*period);
+}
+
+// The share one group at the folder sets, if any.
+std::optional<double> GroupShare(const MemoryBudget::TTextReader& read, int version, const std::string& folder)
+{
+    if (version == 2) {
+        const auto text = read(folder + "/cpu.max");
+        return text ? ParseCpuMax(*text) : std::nullopt;
+    }
+    const auto quota = read(folder + "/cpu.cfs_quota_us");
+    const auto period = read(folder + "/cpu.cfs_period_us");
+    return quota && period ? ParseCfsQuota(*quota, *period) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> ParseCpuMax(std::string_view text)
+{
+    text = Trim(text);
+    const auto space = text.find(' ');
+    if (space == std::string_view::npos || text.substr(0, space) == "max")
+        return std::nullopt;
+    return Share(ParseInteger(text.substr(0, space)), ParseInteger(text.substr(space + 1)));
+}
+
+std::optional<double> ParseCfsQuota(std::string_view quota, std::string_view period)
+{
+    return Share(ParseInteger(quota), ParseInteger(period));
+}
+
+std::optional<int> AllowedCpus(const MemoryBudget::TTextReader& read)
+{
+    const auto membership = read("/proc/self/cgroup");
+    const auto mountInfo = read("/proc/self/mountinfo");
+    if (!membership || !mountInfo)
+        return std::nullopt;
+    std::optional<double> least;
+    for (const auto& mount : MemoryBudget::ParseCgroupMounts(*mountInfo, "cpu")) {
+        const auto path = MemoryBudget::ParseCgroupPath(*membership, mount.Version, "cpu");
+        if (!path)
+            continue;
+        for (const std::string& folder : MemoryBudget::GroupFolders(mount, *path))
+            if (const auto share = GroupShare(read, mount.Version, folder))
+                least = std::min(least.value_or(*share), *share);
+    }
+    if (!least)
+        return std::nullopt;
+    return std::max(1, static_cast<int>(std::ceil(*least)));
+}
+
+std::optional<int> AllowedCpus()
+{
+    return AllowedCpus(MemoryBudget::ReadTextFile);
+}
+
+} // namespace CpuQuota
