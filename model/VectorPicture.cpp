@@ -9,7 +9,6 @@
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/MemoryBudget.h"
 
-#include <algorithm>
 #include <limits>
 #include <new>
 #include <vector>
@@ -24,13 +23,13 @@ constexpr double PixelMiddle = 0.5;
 constexpr std::size_t BytesPerEdgeEntry = 256;
 constexpr std::size_t BytesPerVertex = 4096;
 
-// The character height, in pixels, that the raster surface asks of a font of that many points.
+// The height, in pixels, that the raster surface loads a font of that many points at.
 int PixelHeight(int points, const TBitmap& bitmap)
 {
     TFont font;
     font.Size = points;
     font.PixelsPerInch = bitmap.Defaults().PixelsPerInch;
-    return std::max(1, font.CharHeight());
+    return font.FaceHeight();
 }
 
 void DrawHeader(const TZarel& model, TVectorCanvas& canvas)

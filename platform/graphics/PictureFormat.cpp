@@ -2,9 +2,7 @@
 
 #include "FileExtension.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 
 namespace {

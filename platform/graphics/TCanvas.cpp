@@ -197,6 +197,11 @@ int TFont::CharHeight() const
     return static_cast<int>(std::lround(PixelsPerInch * Size / PointsPerInch));
 }
 
+int TFont::FaceHeight() const
+{
+    return std::max(1, CharHeight());
+}
+
 TCanvas::TCanvas(TBitmap& bitmap, const TSurfaceDefaults& defaults) : Bitmap(bitmap)
 {
     Font.Color = defaults.TextColor;
@@ -347,7 +352,7 @@ void TCanvas::Line(int x1, int y1, int x2, int y2)
 
 TFontFace& TCanvas::CurrentFace()
 {
-    return TFontEngine::Shared().Face(Font.Name, std::max(1, Font.CharHeight()));
+    return TFontEngine::Shared().Face(Font.Name, Font.FaceHeight());
 }
 
 template <typename GlyphAt>

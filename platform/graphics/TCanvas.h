@@ -43,6 +43,8 @@ struct TFont {
 
     // The character height in pixels (the height without internal leading).
     int CharHeight() const;
+    // The height a face is loaded at: the character height, but at least one pixel.
+    int FaceHeight() const;
 };
 
 // What a new surface starts with: the caller's text colour and screen resolution.

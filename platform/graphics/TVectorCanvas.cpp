@@ -11,7 +11,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cmath>
+#include <numbers>
 #include <exception>
 #include <span>
 
@@ -138,7 +138,7 @@ void TVectorCanvas::Circle(TRealPoint centre, double radius, TColor fill, TColor
     // One path half a unit inside the edge, filled and then stroked: the stroke, centred on the
     // path, reaches the disc's edge and covers the fill's rim, and the file holds the path once.
     cairo_new_sub_path(Context);
-    cairo_arc(Context, centre.X * Scale, centre.Y * Scale, (radius - LineWidth / 2) * Scale, 0, 2 * M_PI);
+    cairo_arc(Context, centre.X * Scale, centre.Y * Scale, (radius - LineWidth / 2) * Scale, 0, 2 * std::numbers::pi);
     SetColour(fill);
     cairo_fill_preserve(Context);
     SetColour(outline);
