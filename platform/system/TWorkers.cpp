@@ -33,9 +33,11 @@ constexpr std::uint64_t WorkerShareDivisor = 8;
 // As many of the wanted threads as the memory left has room for, the calling thread always.
 int ThreadsThatFit(int wanted)
 {
+    if (wanted <= 1)
+        return 1;
     const std::uint64_t room = MemoryBudget::AvailableBytes();
-    if (wanted <= 1 || room == MemoryBudget::Unlimited)
-        return std::max(wanted, 1);
+    if (room == MemoryBudget::Unlimited)
+        return wanted;
     const std::uint64_t workers = room / WorkerShareDivisor / WorkerBytes;
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
 }
