@@ -51,8 +51,13 @@ bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
             std::fill(row + clip.X1, row + clip.X2, color);
         }
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(clip.Y2 - clip.Y1),
-                          static_cast<std::size_t>(std::max<int64_t>(1, PixelsPerFillPart / width)), fillRows);
+    const auto rows = static_cast<std::size_t>(clip.Y2 - clip.Y1);
+    // Text cells and circle rows, thousands a picture, are filled here without more ado.
+    if (width * static_cast<int64_t>(rows) < PixelsPerFillPart) {
+        fillRows(0, rows);
+        return true;
+    }
+    TWorkers::ParallelFor(rows, static_cast<std::size_t>(std::max<int64_t>(1, PixelsPerFillPart / width)), fillRows);
     return true;
 }
 
