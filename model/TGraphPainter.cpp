@@ -329,10 +329,12 @@ void TGraphPainter::CollectInOrder(const std::vector<std::size_t>& lastAtPoint)
 void TGraphPainter::DrawCircles(TCanvas& canvas)
 {
     CollectInOrder(Locator.LastAtVertexPoint());
+    Corners.clear();
     for (const auto& [k, point] : Drawn) {
         const TPoint p = Locator.VertexPoints()[point];
-        canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
+        Corners.push_back({p.X - DotRadius, p.Y - DotRadius});
     }
+    canvas.EllipseAll(Corners, 2 * DotRadius, 2 * DotRadius);
 }
 
 void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices,
@@ -356,12 +358,14 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     }
     const int width = length * zeroWidth;
     CollectInOrder(Locator.LastAtLabelPoint());
+    Corners.clear();
     for (const auto& [k, point] : Drawn) {
         const TPoint anchor = Locator.LabelPoints()[point];
         const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
-        figure.LabelDigits(k, Digits.data());
-        canvas.TextOut(cell.X, cell.Y, digits, Digits);
+        Corners.push_back({cell.X, cell.Y});
     }
+    canvas.TextOutAll(Corners, digits, static_cast<std::size_t>(length),
+                      [&](std::size_t i, std::uint8_t* numbers) { figure.LabelDigits(Drawn[i].first, numbers); });
 }
 
 // Labels of different widths: every one, in order, where the motion puts it.

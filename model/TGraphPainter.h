@@ -18,6 +18,7 @@
 #include "TEllipse.h"
 #include "TFigure.h"
 #include "TVertexLocator.h"
+#include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TLineMask.h"
 
 #include <cstddef>
@@ -27,7 +28,6 @@
 #include <vector>
 
 class TBitmap;
-class TCanvas;
 struct TGlyphSet;
 
 class TGraphPainter {
@@ -101,4 +101,5 @@ private:
     std::vector<std::vector<std::uint32_t>> TargetsBySlot;
     std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
     std::vector<std::uint8_t> Digits;
+    std::vector<TCanvas::TCorner> Corners; // of the circles or labels drawn, in Drawn's order
 };

@@ -1,5 +1,6 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TLineMask.h"
+#include "platform/system/TWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -498,6 +499,93 @@ TEST(CanvasTextTest, TextFromAGlyphSetIsTheTextOfItsCharacters)
         EXPECT_NE(Picture(fromGlyphs).find('r'), std::string::npos) << name;
         EXPECT_EQ(fromGlyphs.Canvas().BackgroundColor(), Blue);
     }
+}
+
+// Texts and dots drawn all at once are the same drawn one by one, in order, at every thread
+// count: overlapping each other, across the bands the rows are split into, and off every edge.
+TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
+{
+    constexpr int Width = 150;
+    constexpr int Height = 300;
+    std::vector<TCanvas::TCorner> corners;
+    for (int i = 0; i < 400; ++i)
+        corners.push_back({(i * 37) % (Width + 40) - 30, (i * 53) % (Height + 30) - 15});
+    corners.push_back({-1000, 40});
+    const auto numbersOf = [](std::size_t i, std::uint8_t* numbers) {
+        for (std::size_t g = 0; g < 5; ++g)
+            numbers[g] = static_cast<std::uint8_t>((i >> g) & 1);
+    };
+    const auto prepare = [](TBitmap& bitmap) {
+        bitmap.SetWidth(Width);
+        bitmap.SetHeight(Height);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Font.Name = "Small Fonts";
+        canvas.Font.Size = 5;
+        canvas.Font.Color = Red;
+        canvas.Brush.Color = Blue;
+        canvas.Pen.Color = Green;
+    };
+    struct TCase {
+        int Threads;
+        TPenStyle Style;
+        int Side; // of the ellipses' boxes
+    };
+    const TCase cases[] = {{1, TPenStyle::psSolid, 4}, {4, TPenStyle::psSolid, 4}, {3, TPenStyle::psDot, 9},
+                           {4, TPenStyle::psSolid, 70}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Threads) + " threads, side " + std::to_string(c.Side));
+        TWorkers::SetCount(c.Threads);
+        TBitmap oneByOne;
+        TBitmap atOnce;
+        prepare(oneByOne);
+        prepare(atOnce);
+        oneByOne.Canvas().Pen.Style = atOnce.Canvas().Pen.Style = c.Style;
+        int notified = 0;
+        atOnce.Subscribe([&notified] { ++notified; });
+
+        // The dots lie closer together than the texts, so that their order shows too.
+        std::vector<TCanvas::TCorner> dots;
+        for (const TCanvas::TCorner& corner : corners)
+            dots.push_back({corner.X / 2 + corner.Y % 7, corner.Y});
+        for (const TCanvas::TCorner& dot : dots)
+            oneByOne.Canvas().Ellipse(dot.X, dot.Y, dot.X + c.Side, dot.Y + c.Side);
+        atOnce.Canvas().EllipseAll(dots, c.Side, c.Side);
+        EXPECT_EQ(Picture(atOnce), Picture(oneByOne));
+        EXPECT_NE(Picture(atOnce).find('g'), std::string::npos);
+
+        const TGlyphSet oneDigits = oneByOne.Canvas().GlyphSet(U"01");
+        std::vector<std::uint8_t> numbers(5);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            numbersOf(i, numbers.data());
+            oneByOne.Canvas().TextOut(corners[i].X, corners[i].Y, oneDigits, numbers);
+        }
+        const TGlyphSet digits = atOnce.Canvas().GlyphSet(U"01");
+        atOnce.Canvas().TextOutAll(corners, digits, numbers.size(), numbersOf);
+        EXPECT_EQ(Picture(atOnce), Picture(oneByOne));
+        EXPECT_NE(Picture(atOnce).find('r'), std::string::npos);
+        EXPECT_NE(Picture(atOnce).find('b'), std::string::npos);
+        if (c.Side < 70)
+            EXPECT_EQ(notified, 2) << "one notification for all the ellipses, one for all the texts";
+        EXPECT_EQ(atOnce.Canvas().BackgroundColor(), Blue);
+    }
+    TWorkers::SetCount(0);
+}
+
+TEST(CanvasTextTest, ManyTextsAndEllipsesWhollyOutsideNotifyNoOne)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(20);
+    bitmap.SetHeight(200);
+    int notified = 0;
+    bitmap.Subscribe([&notified] { ++notified; });
+    const std::vector<TCanvas::TCorner> corners = {{-50, 10}, {30, 100}, {5, -40}, {5, 200}};
+    bitmap.Canvas().EllipseAll(corners, 4, 4);
+    bitmap.Canvas().Font.Name = "Small Fonts";
+    bitmap.Canvas().Font.Size = 5;
+    const TGlyphSet digits = bitmap.Canvas().GlyphSet(U"01");
+    bitmap.Canvas().TextOutAll(corners, digits, 3, [](std::size_t, std::uint8_t* numbers) { std::fill_n(numbers, 3, 1); });
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(Picture(bitmap).find('#'), std::string::npos);
 }
 
 TEST(CanvasTextTest, WidthIsTheSumOfTheCharactersWidths)

@@ -6,6 +6,7 @@
 #include "platform/system/TWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -337,6 +338,63 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
         Bitmap.Changed();
 }
 
+namespace {
+
+// Rows per band of the drawings of many small shapes split over the workers: a band holds a few
+// shapes' heights, so that most shapes lie in one band.
+constexpr std::size_t RowsPerShapeBand = 32;
+
+} // namespace
+
+void TCanvas::EllipseAll(std::span<const TCorner> corners, int width, int height)
+{
+    Background = Brush.Color;
+    if (corners.empty() || width <= 0 || height <= 0)
+        return;
+    if (width > MaxKeptEllipseExtent || height > MaxKeptEllipseExtent) {
+        for (const TCorner& corner : corners)
+            Ellipse(corner.X, corner.Y, corner.X + width, corner.Y + height);
+        return;
+    }
+    TPenPlotter pen(Bitmap, Pen, Background);
+    const TEllipseShape& shape = KeptEllipse(width, height, pen.IsDotted());
+    const TColor paper = Brush.Color;
+    const int64_t bitmapWidth = Bitmap.Width();
+    std::atomic<bool> touched = false;
+    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), RowsPerShapeBand, [&](std::size_t first, std::size_t last) {
+        const auto bandTop = static_cast<int64_t>(first);
+        const auto bandEnd = static_cast<int64_t>(last);
+        TPenPlotter bandPen = pen;
+        bool any = false;
+        for (const TCorner& corner : corners) {
+            const int64_t dx = corner.X;
+            const int64_t dy = corner.Y;
+            if (dy + height <= bandTop || dy >= bandEnd || dx + width <= 0 || dx >= bitmapWidth)
+                continue;
+            for (const auto& fill : shape.Fills) {
+                const int64_t y = fill.Y + dy;
+                const int64_t x1 = std::max<int64_t>(fill.X1 + dx, 0);
+                const int64_t x2 = std::min<int64_t>(fill.X2 + dx, bitmapWidth);
+                if (y < bandTop || y >= bandEnd || x1 >= x2)
+                    continue;
+                TColor* row = Bitmap.ScanLine(static_cast<int>(y));
+                std::fill(row + x1, row + x2, paper);
+                any = true;
+            }
+            for (std::size_t k = 0; k < shape.Outline.size(); ++k) {
+                const int64_t x = shape.Outline[k].X + dx;
+                const int64_t y = shape.Outline[k].Y + dy;
+                if (x >= 0 && y >= bandTop && x < bitmapWidth && y < bandEnd)
+                    bandPen.Plot(x, y, static_cast<int64_t>(k));
+            }
+        }
+        if (any || bandPen.Touched)
+            touched.store(true, std::memory_order_relaxed);
+    });
+    if (touched)
+        Bitmap.Changed();
+}
+
 void TCanvas::Line(int x1, int y1, int x2, int y2)
 {
     TColor* pixels = Bitmap.ScanLine(0);
@@ -428,6 +486,77 @@ void TCanvas::TextOut(int x, int y, const TGlyphSet& set, std::span<const std::u
 {
     WriteGlyphs(x, y, *set.Face, glyphNumbers.size(),
                 [&](std::size_t i) -> const TGlyph& { return *set.Glyphs[glyphNumbers[i]]; }, &set, glyphNumbers);
+}
+
+namespace {
+
+// Rows per band of TextOutAll: a band holds a few text cells' heights, so that most cells lie
+// in one band.
+constexpr std::size_t TextRowsPerBand = 32;
+
+} // namespace
+
+void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
+                         const TGlyphNumbersOf& numbersOf)
+{
+    Background = Brush.Color;
+    if (corners.empty() || length == 0)
+        return;
+    // Scratch for each worker slot, taken before the parts run: glyph numbers and pen positions.
+    const auto slots = static_cast<std::size_t>(TWorkers::Count());
+    std::vector<std::uint8_t> numbersBySlot(slots * length);
+    std::vector<int64_t> pensBySlot(slots * length);
+    const TColor paper = Brush.Color;
+    const TColor ink = Font.Color;
+    const int64_t cellHeight = set.Face->CellHeight();
+    const int64_t bitmapWidth = Bitmap.Width();
+    std::atomic<bool> touched = false;
+    const auto writeBand = [&](std::size_t first, std::size_t last) {
+        const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+        std::uint8_t* numbers = numbersBySlot.data() + slot * length;
+        int64_t* pens = pensBySlot.data() + slot * length;
+        const auto bandTop = static_cast<int64_t>(first);
+        const auto bandEnd = static_cast<int64_t>(last);
+        bool any = false;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const int64_t x = corners[i].X;
+            const int64_t y = corners[i].Y;
+            const int64_t top = std::max(y, bandTop);
+            const int64_t end = std::min(y + cellHeight, bandEnd);
+            if (top >= end)
+                continue;
+            numbersOf(i, numbers);
+            int64_t width = 0;
+            for (std::size_t g = 0; g < length; ++g) {
+                pens[g] = width;
+                width += set.Glyphs[numbers[g]]->Advance;
+            }
+            const int64_t left = std::max<int64_t>(x, 0);
+            const int64_t right = std::min(x + width, bitmapWidth);
+            if (left >= right)
+                continue;
+            any = true;
+            for (int64_t row = top; row < end; ++row) {
+                TColor* line = Bitmap.ScanLine(static_cast<int>(row));
+                std::fill(line + left, line + right, paper);
+            }
+            for (std::size_t g = 0; g < length; ++g) {
+                for (const TGlyphSet::TInk& dot : set.Ink[numbers[g]]) {
+                    const int64_t column = pens[g] + dot.Column;
+                    const int64_t row = y + dot.Row;
+                    const int64_t px = x + column;
+                    // Glyphs are clipped to their cell, as TextOut clips them, and to the band.
+                    if (column >= 0 && column < width && row >= top && row < end && px >= left && px < right)
+                        Bitmap.ScanLine(static_cast<int>(row))[px] = ink;
+                }
+            }
+        }
+        if (any)
+            touched.store(true, std::memory_order_relaxed);
+    };
+    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), TextRowsPerBand, writeBand);
+    if (touched)
+        Bitmap.Changed();
 }
 
 TGlyphSet TCanvas::GlyphSet(std::u32string_view characters)

@@ -6,6 +6,7 @@
 #include "TColor.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,13 @@ public:
     void Rectangle(int x1, int y1, int x2, int y2);
     // The ellipse inscribed in the box, outlined with the pen and filled with the brush.
     void Ellipse(int x1, int y1, int x2, int y2);
+    // Ellipses inscribed in boxes of one size, width by height with box i's top-left corner at
+    // corners[i], as Ellipse draws them one after another; the rows of small boxes are split
+    // over the workers in bands. One change notification.
+    struct TCorner {
+        int X, Y;
+    };
+    void EllipseAll(std::span<const TCorner> corners, int width, int height);
     // Every pixel of the line but its end point (x2, y2), in the pen's colour and style.
     void Line(int x1, int y1, int x2, int y2);
     // Fills the text cell (TextWidth by TextHeight at (x, y)) with the brush, then draws the
@@ -88,6 +96,14 @@ public:
     void TextOut(int x, int y, const std::string& text);
     // The same for a text of glyphs from the set, each given by its number in the set.
     void TextOut(int x, int y, const TGlyphSet& set, std::span<const std::uint8_t> glyphNumbers);
+    // Many texts of glyphs from the set, all of the same number of glyphs, written as TextOut
+    // writes them one after another: text i at corners[i], its glyph numbers put by
+    // numbersOf(i, numbers). The rows are split over the workers in bands, each writing the rows
+    // of every text within its band in the texts' order, so numbersOf is called from several
+    // threads at once (and once for each band a text reaches). One change notification.
+    using TGlyphNumbersOf = std::function<void(std::size_t i, std::uint8_t* numbers)>;
+    void TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
+                    const TGlyphNumbersOf& numbersOf);
     // The glyphs of the characters in the current font.
     TGlyphSet GlyphSet(std::u32string_view characters);
     // The sum of the characters' advance widths, with no kerning: the width of a string is the
