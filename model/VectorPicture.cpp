@@ -22,8 +22,9 @@ namespace {
 constexpr double PixelMiddle = 0.5;
 
 // What a vector picture holds while it is written, with room to spare. An SVG document goes out
-// as it is drawn: it holds the vertices' positions and the edge trails, about 11 MB at n = 16
-// (65,536 vertices, 524,288 edge entries). Cairo holds a PDF's whole page: about 370 MB there.
+// as it is drawn and holds little more than the vertices' positions and the edge trails: about
+// 16 MB were measured at n = 16 (65,536 vertices, 524,288 edge entries). Cairo holds a PDF's
+// whole page: about 370 MB there.
 struct TDrawingMemory {
     std::size_t PerEdgeEntry;
     std::size_t PerVertex;

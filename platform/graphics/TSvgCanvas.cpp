@@ -90,6 +90,21 @@ void TSvgCanvas::Point(TRealPoint point)
     Number(point.Y);
 }
 
+// One attribute of the element being written, with a space before it.
+void TSvgCanvas::Attribute(std::string_view name, double value)
+{
+    Text << " " << name << "=\"";
+    Number(value);
+    Text << "\"";
+}
+
+void TSvgCanvas::ColourAttribute(std::string_view name, TColor colour)
+{
+    Text << " " << name << "=\"";
+    Colour(colour);
+    Text << "\"";
+}
+
 void TSvgCanvas::Colour(TColor colour)
 {
     const std::array<char, 7> hex{'#',
@@ -151,47 +166,44 @@ void TSvgCanvas::OpenGroup()
     switch (Open.Kind) {
     case TGroupKind::None: return;
     case TGroupKind::Lines:
-        Text << "<g fill=\"none\" stroke=\"";
-        Colour(Open.First);
-        Text << "\" stroke-width=\"1\" stroke-linejoin=\"round\">\n";
+        Text << "<g fill=\"none\"";
+        ColourAttribute("stroke", Open.First);
+        Attribute("stroke-width", LineWidth);
+        Text << " stroke-linejoin=\"round\">\n";
         return;
     case TGroupKind::Discs:
-        Text << "<g fill=\"";
-        Colour(Open.First);
-        Text << "\" stroke=\"";
-        Colour(Open.Second);
-        Text << "\" stroke-width=\"1\">\n";
+        Text << "<g";
+        ColourAttribute("fill", Open.First);
+        ColourAttribute("stroke", Open.Second);
+        Attribute("stroke-width", LineWidth);
+        Text << ">\n";
         return;
     case TGroupKind::Text:
         Text << "<g font-family=\"";
         FontFamily(Open.Font->Family());
-        Text << "\" font-size=\"" << Open.Font->PixelHeight() << "px\" fill=\"";
-        Colour(Open.First);
-        Text << "\">\n";
+        Text << "\" font-size=\"" << Open.Font->PixelHeight() << "px\"";
+        ColourAttribute("fill", Open.First);
+        Text << ">\n";
         return;
     }
 }
 
-void TSvgCanvas::Rectangle(double x, double y, double width, double height)
+void TSvgCanvas::Rectangle(double x, double y, double width, double height, TColor colour)
 {
-    Text << "<rect x=\"";
-    Number(x);
-    Text << "\" y=\"";
-    Number(y);
-    Text << "\" width=\"";
-    Number(width);
-    Text << "\" height=\"";
-    Number(height);
-    Text << "\"";
+    Text << "<rect";
+    Attribute("x", x);
+    Attribute("y", y);
+    Attribute("width", width);
+    Attribute("height", height);
+    ColourAttribute("fill", colour);
+    Text << "/>";
 }
 
 void TSvgCanvas::FillRectangle(double x, double y, double width, double height, TColor colour)
 {
     Enter({});
-    Rectangle(x, y, width, height);
-    Text << " fill=\"";
-    Colour(colour);
-    Text << "\"/>\n";
+    Rectangle(x, y, width, height, colour);
+    Text << "\n";
 }
 
 void TSvgCanvas::DottedLine(TRealPoint from, TRealPoint to, TColor colour, TColor gapColour)
@@ -203,9 +215,9 @@ void TSvgCanvas::DottedLine(TRealPoint from, TRealPoint to, TColor colour, TColo
         Point(from);
         Text << " ";
         Point(to);
-        Text << "\" fill=\"none\" stroke=\"";
-        Colour(dots ? colour : gapColour);
-        Text << "\" stroke-width=\"1\"";
+        Text << "\" fill=\"none\"";
+        ColourAttribute("stroke", dots ? colour : gapColour);
+        Attribute("stroke-width", LineWidth);
         if (dots)
             Text << " stroke-dasharray=\"1 1\"";
         Text << "/>\n";
@@ -282,13 +294,11 @@ void TSvgCanvas::Circle(TRealPoint centre, double radius, TColor fill, TColor ou
 {
     Enter({TGroupKind::Discs, fill, outline});
     // The outline, centred on the circle, reaches the disc's edge and covers the fill's rim.
-    Text << "<circle cx=\"";
-    Number(centre.X);
-    Text << "\" cy=\"";
-    Number(centre.Y);
-    Text << "\" r=\"";
-    Number(radius - LineWidth / 2);
-    Text << "\"/>\n";
+    Text << "<circle";
+    Attribute("cx", centre.X);
+    Attribute("cy", centre.Y);
+    Attribute("r", radius - LineWidth / 2);
+    Text << "/>\n";
 }
 
 void TSvgCanvas::TextOut(double x, double y, const std::string& text, TColor textColour, TColor cellColour)
@@ -297,17 +307,12 @@ void TSvgCanvas::TextOut(double x, double y, const std::string& text, TColor tex
         return;
     Enter({TGroupKind::Text, textColour, clBlack, &Font()});
     const double width = TextWidth(text);
-    Rectangle(x, y, width, TextHeight());
-    Text << " fill=\"";
-    Colour(cellColour);
-    Text << "\"/><text x=\"";
-    Number(x);
-    Text << "\" y=\"";
-    Number(y + Font().Ascent());
+    Rectangle(x, y, width, TextHeight(), cellColour);
+    Text << "<text";
+    Attribute("x", x);
+    Attribute("y", y + Font().Ascent());
     // A reader whose font differs still fits the text to its cell.
-    Text << "\" textLength=\"";
-    Number(width);
-    Text << "\"";
+    Attribute("textLength", width);
     if (NeedsPreservedSpace(text))
         Text << " xml:space=\"preserve\"";
     Text << ">";

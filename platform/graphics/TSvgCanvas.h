@@ -47,7 +47,9 @@ private:
     void Number(double value);
     void Point(TRealPoint point);
     void Colour(TColor colour);
-    void Rectangle(double x, double y, double width, double height);
+    void Attribute(std::string_view name, double value);
+    void ColourAttribute(std::string_view name, TColor colour);
+    void Rectangle(double x, double y, double width, double height, TColor colour);
     void Escaped(std::string_view text, bool inAttribute);
     void FontFamily(const TFontFamily& family);
 
