@@ -11,3 +11,10 @@ struct TEllipse {
 
     bool operator==(const TEllipse&) const = default;
 };
+
+// The ellipse scaled vertically about its centre by factor f: -1 mirrors it in its horizontal
+// axis, 0 flattens it onto that axis.
+constexpr TEllipse ScaledVertically(const TEllipse& ellipse, double f)
+{
+    return {ellipse.CenterX, ellipse.CenterY, ellipse.SemiAxisX, ellipse.SemiAxisY * f};
+}

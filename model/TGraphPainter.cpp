@@ -25,7 +25,7 @@ constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
 // Vertices per part of the edge reading, and first-half vertices per part after a Connect:
 // enough work to outweigh handing a part to a thread.
-constexpr std::size_t VerticesPerPart = 4096;
+constexpr std::size_t VerticesPerPart = 2048;
 constexpr std::size_t PartnersPerPart = 16384;
 
 // Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot
@@ -70,7 +70,7 @@ void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse&
         assert(motion->Angles.size() == figure.Count());
         Located.Valid = Layered.Valid = false;
         const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
-        Locator.Locate(motion->Angles, ascending, vertices);
+        Locator.Locate(motion->Angles, ascending, vertices, motion->Fold);
     } else {
         Locate(figure, vertices);
     }
@@ -80,14 +80,15 @@ void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse&
         DrawEdges(bitmap, figure, vertices, motion == nullptr);
     DrawCircles(canvas);
     if (showLabels)
-        DrawLabels(canvas, figure, vertices);
+        DrawLabels(canvas, figure, vertices, motion);
 }
 
 void TGraphPainter::Reserve(std::size_t vertexCount)
 {
-    // A larger point table is taken anew, without the numbers the kept results rely on.
+    // A larger point table is taken anew, without the located numbers; the edge layer holds
+    // pixels and pairs of point numbers that the same angles give again.
     if (Locator.BytesToReserve(vertexCount) > 0)
-        Located.Valid = Layered.Valid = false;
+        Located.Valid = false;
     Locator.Reserve(vertexCount);
 }
 
@@ -334,7 +335,8 @@ void TGraphPainter::DrawCircles(TCanvas& canvas)
     }
 }
 
-void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices)
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices,
+                               const TMotion* motion)
 {
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
@@ -349,7 +351,7 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.
     if (zeroWidth != oneWidth) {
-        DrawEveryLabel(canvas, digits, figure, vertices);
+        DrawEveryLabel(canvas, digits, figure, vertices, motion);
         return;
     }
     const int width = length * zeroWidth;
@@ -362,18 +364,20 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     }
 }
 
-// Labels of different widths: every one, in order.
+// Labels of different widths: every one, in order, where the motion puts it.
 void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure,
-                                   const TEllipse& vertices)
+                                   const TEllipse& vertices, const TMotion* motion)
 {
     const TPlotEvaluator anchors(LabelEllipse(vertices));
+    const TPlotEvaluator foldedAnchors(ScaledVertically(LabelEllipse(vertices), motion ? motion->Fold.Factor : 1));
     const int length = figure.LabelLength();
     const int zeroWidth = digits.Glyphs[0]->Advance;
     const int oneWidth = digits.Glyphs[1]->Advance;
     const int height = digits.Face->CellHeight();
     for (std::size_t k = 0; k < figure.Count(); ++k) {
         const int ones = figure.LabelOnes(k);
-        const TPoint anchor = anchors.Position(figure.Angle(k));
+        const bool folded = motion && k >= motion->Fold.First;
+        const TPoint anchor = (folded ? foldedAnchors : anchors).Position(motion ? motion->Angles[k] : figure.Angle(k));
         const int width = (length - ones) * zeroWidth + ones * oneWidth;
         const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         figure.LabelDigits(k, Digits.data());

@@ -33,11 +33,13 @@ struct TGlyphSet;
 class TGraphPainter {
 public:
     // The figure on its way from one step's picture to the next: the vertices, their edges and
-    // labels drawn at other angles, and new edge entries drawn only part of the way.
+    // labels drawn at other angles, new edge entries drawn only part of the way, and the folded
+    // vertices on vertically scaled ellipses.
     struct TMotion {
         std::span<const double> Angles;              // one per vertex
         std::span<const std::uint32_t> SettledEntries; // per vertex, the entries drawn in full; empty: all
         double Growth = 1;                           // the part of the way the other entries are drawn
+        TVertexLocator::TFold Fold;
     };
 
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
@@ -79,8 +81,9 @@ private:
     void AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits);
     void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
     void DrawCircles(TCanvas& canvas);
-    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices);
-    void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices);
+    void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, const TMotion* motion);
+    void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices,
+                        const TMotion* motion);
     // Drawn becomes the last vertex at each point with that point, in vertex order.
     void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
 

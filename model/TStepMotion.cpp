@@ -28,14 +28,17 @@ TGraphPainter::TMotion TStepMotion::At(const TFigure& after, double t)
     Entries.assign(count, 0);
     bool growing = false;
     for (std::size_t k = 0; k < count; ++k) {
-        // A new vertex starts where its mirror image, the vertex it copies, stands.
-        const double from = k < Start.size() ? Start[k] : Start[count - 1 - k];
-        Angles[k] = from + t * (after.Angle(k) - from);
+        // A new vertex keeps its own angle: the fold alone moves it.
+        Angles[k] = k < Start.size() ? Start[k] + t * (after.Angle(k) - Start[k]) : after.Angle(k);
         Entries[k] = k < Settled.size() ? Settled[k] : static_cast<std::uint32_t>(after.Edges(k).size());
         growing = growing || Entries[k] < after.Edges(k).size();
     }
     TGraphPainter::TMotion motion{Angles, {}, t};
     if (growing)
         motion.SettledEntries = Entries;
+    // The new half turns like a page on the mirror axis, from over the vertices it copies (the
+    // lower half mirrored up) through the axis to its own places.
+    if (count > Start.size())
+        motion.Fold = {Start.size(), 2 * t - 1};
     return motion;
 }

@@ -3,7 +3,9 @@
 // the in-between frames of an animation. Noted from the figure before the step, read from the
 // figure after it:
 //  - a vertex that was there slides along the ellipse from its old angle to its new one (Scale);
-//  - a new vertex unfolds from the vertex it mirrors, angle a, to its own, 2pi - a (Reflect);
+//  - the new vertices unfold like a page turning on the mirror axis (Reflect): each keeps its
+//    column and its own angle 2pi - a, on the ellipse scaled vertically by 2t - 1, so that it
+//    goes from over the vertex it mirrors (angle a) through the axis to its own place;
 //  - a new edge entry grows from its vertex towards the one it names (Connect);
 //  - a step that moves nothing (Complete changes labels only) has no in-between frames.
 

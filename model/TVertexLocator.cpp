@@ -63,6 +63,13 @@ std::uint32_t TVertexLocator::Note(std::size_t k, const TSample& sample)
     return PointNumber(VertexPointList, VertexIndex, LastAtVertex, sample.Vertex, k);
 }
 
+void TVertexLocator::NoteRun(std::size_t k, const TSample& sample)
+{
+    const std::uint32_t point = Note(k, sample);
+    if (Runs.empty() || Runs.back().Point != point)
+        Runs.push_back({k, point});
+}
+
 // Vertices lo and hi are noted, and so is every vertex before lo; notes those between, in order.
 // With ascending angles every vertex of a settled range lies between its ends: the run of lo
 // goes on, and hi, noted later, is the last at its points.
@@ -74,9 +81,7 @@ void TVertexLocator::LocateAscending(const double* angles, std::size_t lo, std::
     const std::size_t mid = lo + (hi - lo) / 2;
     const TSample middle = Sample(angles[mid]);
     LocateAscending(angles, lo, mid, low, middle);
-    const std::uint32_t point = Note(mid, middle);
-    if (Runs.back().Point != point)
-        Runs.push_back({mid, point});
+    NoteRun(mid, middle);
     LocateAscending(angles, mid, hi, middle, high);
 }
 
@@ -107,10 +112,11 @@ void TVertexLocator::LocateAny(const double* angles, std::size_t lo, std::size_t
 
 void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
 {
-    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices);
+    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices, TFold{});
 }
 
-void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices)
+void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices,
+                            const TFold& fold)
 {
     Count = angleList.size();
     Reserve(Count);
@@ -121,31 +127,10 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
     LastAtVertex.clear();
     LastAtLabel.clear();
     Runs.clear();
-    const TPlotEvaluator vertexEvaluator(vertices);
-    const TPlotEvaluator labelEvaluator(LabelEllipse(vertices));
-    VertexEvaluator = &vertexEvaluator;
-    LabelEvaluator = &labelEvaluator;
-
-    const double* angles = angleList.data();
-    const std::size_t last = Count - 1;
-    const TSample first = Sample(angles[0]);
-    const TSample final = Sample(angles[last]);
     InRuns = ascending;
-    if (InRuns) {
-        Runs.push_back({0, Note(0, first)});
-        LocateAscending(angles, 0, last, first, final);
-        if (last > 0) {
-            const std::uint32_t point = Note(last, final);
-            if (Runs.back().Point != point)
-                Runs.push_back({last, point});
-        }
-    } else {
-        PointNumbers[0] = Note(0, first);
-        PointNumbers[last] = Note(last, final);
-        LocateAny(angles, 0, last, first, final);
-    }
-    VertexEvaluator = nullptr;
-    LabelEvaluator = nullptr;
+    const std::size_t firstFolded = std::min(fold.First, Count);
+    LocatePart(angleList.data(), 0, firstFolded, vertices, 1);
+    LocatePart(angleList.data(), firstFolded, Count, vertices, fold.Factor);
     PointNumbers[Count] = static_cast<std::uint32_t>(VertexPointList.size());
     if (InRuns) {
         for (std::size_t r = 0; r < Runs.size(); ++r) {
@@ -153,6 +138,33 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
             std::fill(PointNumbers.get() + Runs[r].First, PointNumbers.get() + end, Runs[r].Point);
         }
     }
+}
+
+void TVertexLocator::LocatePart(const double* angles, std::size_t begin, std::size_t end, const TEllipse& vertices,
+                                double fold)
+{
+    if (begin == end)
+        return;
+    // A range is settled by its ends only on one ellipse: each part has its own evaluators.
+    const TPlotEvaluator vertexEvaluator(ScaledVertically(vertices, fold));
+    const TPlotEvaluator labelEvaluator(ScaledVertically(LabelEllipse(vertices), fold));
+    VertexEvaluator = &vertexEvaluator;
+    LabelEvaluator = &labelEvaluator;
+    const std::size_t last = end - 1;
+    const TSample first = Sample(angles[begin]);
+    const TSample final = Sample(angles[last]);
+    if (InRuns) {
+        NoteRun(begin, first);
+        LocateAscending(angles, begin, last, first, final);
+        if (last > begin)
+            NoteRun(last, final);
+    } else {
+        PointNumbers[begin] = Note(begin, first);
+        PointNumbers[last] = Note(last, final);
+        LocateAny(angles, begin, last, first, final);
+    }
+    VertexEvaluator = nullptr;
+    LabelEvaluator = nullptr;
 }
 
 std::size_t TVertexLocator::BytesToReserve(std::size_t vertexCount) const

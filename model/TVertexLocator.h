@@ -24,11 +24,17 @@
 
 class TVertexLocator {
 public:
+    // The vertices from First on, located on both ellipses scaled vertically by Factor.
+    struct TFold {
+        std::size_t First = SIZE_MAX;
+        double Factor = 1;
+    };
+
     // The vertices on their ellipse, the label anchors on its label ellipse.
     void Locate(const TFigure& figure, const TEllipse& vertices);
     // The same for vertices drawn at other angles than the figure's, one per vertex (at least one);
-    // ascending tells whether they never decrease.
-    void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices);
+    // ascending tells whether they never decrease; the folded ones on the scaled ellipses.
+    void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TFold& fold);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
     const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }
@@ -61,6 +67,10 @@ private:
     TSample Sample(double angle) const;
     // Numbers the sample's points and notes vertex k as the last at each; the vertex point's number.
     std::uint32_t Note(std::size_t k, const TSample& sample);
+    // The same in the ascending case, where vertex k may begin a run.
+    void NoteRun(std::size_t k, const TSample& sample);
+    // Locates vertices begin .. end - 1, after every vertex before them, on the ellipses scaled by fold.
+    void LocatePart(const double* angles, std::size_t begin, std::size_t end, const TEllipse& vertices, double fold);
     void LocateAscending(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
     void LocateAny(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
 

@@ -164,7 +164,7 @@ TEST(GraphPainter, PicturesWithMoreDistinctPixelsThanThePairTableHoldMatchThePla
 
 namespace {
 
-// The edge reading splits its work from a few thousand vertices on, the steps from some sixteen
+// The edge reading splits its work from some eight thousand vertices on, the steps from sixty-four
 // thousand: at every thread count the pictures are the plain drawing's, through the steps of the
 // last cycles, a flag change and a resize, with the pair table (256 x 257) and without it
 // (2400 x 1800, about five thousand distinct pixels).

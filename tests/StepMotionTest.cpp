@@ -6,6 +6,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/PictureComparison.h"
+#include "support/ReferenceDrawing.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -44,20 +45,33 @@ TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
     EXPECT_TRUE(at.SettledEntries.empty());
 }
 
-TEST(StepMotion, ReflectUnfoldsEachNewVertexFromTheVertexItMirrors)
+TEST(StepMotion, ReflectFoldsTheNewHalfAtItsOwnAngles)
 {
     TPicture scaled(2 * StepsPerCycle + 1); // angles pi/8, 3pi/8, 5pi/8, 7pi/8
     TStepMotion motion(scaled.Model.Vertices());
     scaled.Model.Reflect();
-    const auto at = motion.At(scaled.Model.Vertices(), 0.75);
+    const TFigure& reflected = scaled.Model.Vertices();
+    const auto at = motion.At(reflected, 0.75);
     ASSERT_EQ(at.Angles.size(), 8u);
-    for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(at.Angles[k], scaled.Model.Vertices().Angle(k)) << "vertex " << k << " stays";
-    for (std::size_t k = 4; k < 8; ++k) {
-        const double a = (2 * (7 - k) + 1) * Pi / 8; // the angle of its mirror image, vertex 7 - k
-        EXPECT_NEAR(at.Angles[k], a + 0.75 * (2 * Pi - 2 * a), 1e-14) << k;
-    }
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(at.Angles[k], reflected.Angle(k)) << "vertex " << k << " keeps its angle";
+    EXPECT_EQ(at.Fold.First, 4u);
+    EXPECT_EQ(at.Fold.Factor, 0.5) << "three quarters of the way: the new half at half its height";
     EXPECT_TRUE(at.SettledEntries.empty()) << "the mirrored edges come with their vertices";
+}
+
+TEST(StepMotion, OnlyReflectFolds)
+{
+    for (std::uint64_t steps = 8; steps < 12; ++steps) {
+        TPicture picture(steps);
+        TStepMotion motion(picture.Model.Vertices());
+        PerformStep(picture.Model, steps);
+        const auto at = motion.At(picture.Model.Vertices(), 0.25);
+        const bool reflect = steps % StepsPerCycle == 1;
+        EXPECT_EQ(at.Fold.First, reflect ? picture.Model.Vertices().Count() / 2 : TVertexLocator::TFold{}.First)
+            << picture.Model.StepName();
+        EXPECT_EQ(at.Fold.Factor, reflect ? -0.5 : 1) << picture.Model.StepName();
+    }
 }
 
 TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
@@ -123,4 +137,49 @@ TEST(StepMotion, AGrowingEdgeEndsItsPartOfTheWay)
     reflected.Model.Redraw();
     for (int y = 27; y < 229; ++y)
         EXPECT_EQ(reflected.Bitmap.Pixel(128, y), clBlack) << "the step's picture: the whole edge, row " << y;
+}
+
+TEST(StepMotion, TheNewVertexTurnsOnTheAxisInItsColumn)
+{
+    // n = 0 after Reflect: vertex 0 at (128, 25), the new vertex 1 at angle 3pi/2 drawn at
+    // 128 + 103 * (2t - 1), rounded: over vertex 0 at first, on the axis halfway.
+    struct TCase {
+        double T;
+        int Row;
+    };
+    for (const TCase c : {TCase{0.3, 87}, TCase{0.5, 128}, TCase{0.8, 190}}) {
+        TPicture scaled(1);
+        scaled.Model.SetConstructionOff();
+        scaled.Model.SetLabelsOff();
+        TStepMotion motion(scaled.Model.Vertices());
+        scaled.Model.Reflect();
+        scaled.Model.RedrawMoving(motion.At(scaled.Model.Vertices(), c.T));
+        // Each circle's outline crosses its column two rows above its centre and one below; the
+        // column is white elsewhere.
+        for (int y = 0; y < 257; ++y) {
+            const bool inside = (y > 23 && y < 26) || (y > c.Row - 2 && y < c.Row + 1);
+            if (inside)
+                continue;
+            const bool outline = y == 23 || y == 26 || y == c.Row - 2 || y == c.Row + 1;
+            EXPECT_EQ(scaled.Bitmap.Pixel(128, y), outline ? clBlack : clWhite) << "t = " << c.T << ", row " << y;
+        }
+    }
+}
+
+TEST(StepMotion, AFoldingFrameIsThePlainDrawingAtTheFoldedPlaces)
+{
+    // Edges, circles and labels of the new half, drawn the plain way on the scaled ellipses; at
+    // n = 7 many vertices share pixels, so the painter's shortcuts are put to the test.
+    for (const std::uint64_t cycles : {2u, 4u, 7u}) {
+        for (const double t : {0.1, 0.5, 0.7}) {
+            TPicture scaled(cycles * StepsPerCycle + 1);
+            TStepMotion motion(scaled.Model.Vertices());
+            scaled.Model.Reflect();
+            const auto at = motion.At(scaled.Model.Vertices(), t);
+            scaled.Model.RedrawMoving(at);
+            TBitmap expected(scaled.Bitmap);
+            ReferenceRedraw(expected, scaled.Model, at.Fold.First, at.Fold.Factor);
+            EXPECT_TRUE(SamePicture(expected, scaled.Bitmap)) << "n = " << cycles << ", t = " << t;
+        }
+    }
 }

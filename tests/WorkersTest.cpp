@@ -1,5 +1,6 @@
 #include "platform/system/CpuQuota.h"
 #include "platform/system/TWorkers.h"
+#include "support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,27 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
         setenv("ZAREL_THREADS", "3", 1);
         TWorkers::SetCount(0);
         _exit(TWorkers::Count() == 3 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!LimitAddressSpace(std::uint64_t{40} << 20))
+            _exit(10);
+        TWorkers::SetCount(16);
+        const int limited = TWorkers::Count();
+        TWorkers::SetCount(1);
+        _exit(limited == 3 && TWorkers::Count() == 1 ? 0 : 11);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -36,8 +36,8 @@ TBox Clipped(const TBox& box, const TBitmap& bitmap)
 }
 
 // Fills the part of the box inside the bitmap; true when that part is not empty.
-// Pixels per part of a large fill split over the workers.
-constexpr int64_t PixelsPerFillPart = int64_t{1} << 16;
+// Pixels per part of a large fill split over the workers: a smaller fill is quicker done alone.
+constexpr int64_t PixelsPerFillPart = int64_t{1} << 18;
 
 bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
 {
@@ -51,8 +51,13 @@ bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
             std::fill(row + clip.X1, row + clip.X2, color);
         }
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(clip.Y2 - clip.Y1),
-                          static_cast<std::size_t>(std::max<int64_t>(1, PixelsPerFillPart / width)), fillRows);
+    const auto rows = static_cast<std::size_t>(clip.Y2 - clip.Y1);
+    // Text cells and circle rows, thousands a picture, are filled here without more ado.
+    if (width * static_cast<int64_t>(rows) < PixelsPerFillPart) {
+        fillRows(0, rows);
+        return true;
+    }
+    TWorkers::ParallelFor(rows, static_cast<std::size_t>(std::max<int64_t>(1, PixelsPerFillPart / width)), fillRows);
     return true;
 }
 
@@ -372,12 +377,15 @@ void TCanvas::WriteGlyphs(int x, int y, TFontFace& face, std::size_t count, Glyp
     const TBox clip = Clipped(cell, Bitmap);
     if (set && clip.X1 == cell.X1 && clip.Y1 == cell.Y1 && clip.X2 == cell.X2 && clip.Y2 == cell.Y2) {
         // A whole cell in the bitmap: only the columns past its ends need a check.
+        TColor* const cellTop = Bitmap.ScanLine(y) + x;
+        const int64_t stride = Bitmap.Width();
+        const TColor ink = Font.Color;
         int64_t pen = 0;
         for (const std::uint8_t number : glyphNumbers) {
-            for (const TGlyphSet::TInk& ink : set->Ink[number]) {
-                const int64_t column = pen + ink.Column;
+            for (const TGlyphSet::TInk& dot : set->Ink[number]) {
+                const int64_t column = pen + dot.Column;
                 if (column >= 0 && column < width)
-                    Bitmap.ScanLine(y + ink.Row)[x + column] = Font.Color;
+                    cellTop[dot.Row * stride + column] = ink;
             }
             pen += set->Glyphs[number]->Advance;
         }

@@ -12,8 +12,10 @@
 
 namespace {
 
-// Marks per part of the work on the whole mask split over the workers.
+// Marks per part of the work on the whole mask split over the workers, and per block that
+// painting looks at as one.
 constexpr std::size_t BytesPerPart = std::size_t{1} << 18;
+constexpr std::size_t BlockBytes = 64;
 
 } // namespace
 
@@ -74,26 +76,26 @@ void TLineMask::PaintOnto(TBitmap& bitmap, TColor color) const
     const std::uint8_t* marks = Marks.get();
     TColor* pixels = bitmap.ScanLine(0);
     std::atomic<bool> touched = false;
-    TWorkers::ParallelFor(size, BytesPerPart, [&](std::size_t first, std::size_t last) {
-        constexpr std::size_t WordBytes = sizeof(std::uint64_t);
+    TWorkers::ParallelFor(size, BytesPerPart, [&touched, marks, pixels, color](std::size_t first, std::size_t last) {
         bool any = false;
-        std::size_t i = first;
-        while (i < last) {
-            // Most of the picture is unmarked: eight marks are skipped at a time.
-            if (i + WordBytes <= last) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, marks + i, WordBytes);
-                if (word == 0) {
-                    i += WordBytes;
-                    continue;
-                }
-            }
-            const std::size_t end = std::min(last, i + WordBytes);
-            for (; i < end; ++i) {
-                if (marks[i]) {
-                    pixels[i] = color;
-                    any = true;
-                }
+        for (std::size_t i = first; i < last; i += BlockBytes) {
+            const std::size_t count = std::min(last - i, BlockBytes);
+            // A block's marks are copied out first: then they cannot change with the pixels,
+            // and the loops below become vector code.
+            std::uint8_t block[BlockBytes] = {};
+            std::memcpy(block, marks + i, count);
+            std::uint8_t seen = 0;
+            for (std::size_t j = 0; j < BlockBytes; ++j)
+                seen |= block[j];
+            if (seen == 0)
+                continue; // most blocks of a picture hold no line
+            any = true;
+            TColor* row = pixels + i;
+            const TColor ink = color;
+            for (std::size_t j = 0; j < count; ++j) {
+                // Marks are 0 or 1: all ones where marked, so the pixel takes the colour there.
+                const TColor marked = TColor{0} - block[j];
+                row[j] = (row[j] & ~marked) | (ink & marked);
             }
         }
         if (any)

@@ -33,9 +33,11 @@ constexpr std::uint64_t WorkerShareDivisor = 8;
 // As many of the wanted threads as the memory left has room for, the calling thread always.
 int ThreadsThatFit(int wanted)
 {
+    if (wanted <= 1)
+        return 1;
     const std::uint64_t room = MemoryBudget::AvailableBytes();
-    if (wanted <= 1 || room == MemoryBudget::Unlimited)
-        return std::max(wanted, 1);
+    if (room == MemoryBudget::Unlimited)
+        return wanted;
     const std::uint64_t workers = room / WorkerShareDivisor / WorkerBytes;
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
 }
@@ -50,8 +52,12 @@ int DefaultCount()
     return TWorkers::AvailableProcessors();
 }
 
-// How long the first use waits for every worker to start.
-constexpr std::chrono::milliseconds WorkerStartWait{250};
+// Fewer parts than this run on the calling thread alone.
+constexpr std::size_t MinParts = 4;
+
+// How long the first use waits for every worker to start: the threads are made at once, and a
+// busy machine may only be slow to run them.
+constexpr std::chrono::milliseconds WorkerStartWait{20};
 
 // Starts the arena's workers at once, while the room for them was just checked: the system
 // refusing a thread later, when a step has taken that room, would end the process.
@@ -134,7 +140,8 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         return;
     grain = std::max<std::size_t>(grain, 1);
     const int threads = Count();
-    if (threads == 1 || count <= grain) {
+    // Waking the workers costs more than a few parts gain.
+    if (threads == 1 || count < MinParts * grain) {
         body(0, count);
         return;
     }

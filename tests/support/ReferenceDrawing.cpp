@@ -4,6 +4,7 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -53,7 +54,20 @@ void DrawConstruction(TBitmap& bitmap, const TZarel& model)
                    model.CenterY() + DotRadius);
 }
 
-void DrawGraph(TBitmap& bitmap, const TZarel& model)
+// Where vertex k is drawn on the ellipse of semi-axes sx, sy: from firstFolded on, on that ellipse
+// scaled vertically by fold.
+struct TPlacement {
+    const TZarel& Model;
+    std::size_t FirstFolded;
+    double Fold;
+
+    TPoint At(std::size_t k, double sx, double sy) const
+    {
+        return Model.PlotPosition(VertexAt(Model.Vertices(), k).Angle, sx, k >= FirstFolded ? sy * Fold : sy);
+    }
+};
+
+void DrawGraph(TBitmap& bitmap, const TZarel& model, const TPlacement& place)
 {
     TCanvas& canvas = bitmap.Canvas();
     const TFigure& vertices = model.Vertices();
@@ -64,14 +78,14 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TPoint from = model.PlotPosition(VertexAt(vertices, i).Angle, rx, ry);
+        const TPoint from = place.At(i, rx, ry);
         for (const std::int32_t k : VertexAt(vertices, i).Edges) {
-            const TPoint to = model.PlotPosition(VertexAt(vertices, static_cast<std::size_t>(k)).Angle, rx, ry);
+            const TPoint to = place.At(static_cast<std::size_t>(k), rx, ry);
             canvas.Line(from.X, from.Y, to.X, to.Y);
         }
     }
     for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TPoint p = model.PlotPosition(VertexAt(vertices, i).Angle, rx, ry);
+        const TPoint p = place.At(i, rx, ry);
         canvas.Ellipse(p.X - DotRadius, p.Y - DotRadius, p.X + DotRadius, p.Y + DotRadius);
     }
     if (!model.ShowLabels())
@@ -82,7 +96,7 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
         const TVertex vertex = VertexAt(vertices, i);
         const int w = canvas.TextWidth(vertex.Label);
         const int h = canvas.TextHeight(vertex.Label);
-        TPoint anchor = model.PlotPosition(vertex.Angle, rx + LabelGap, ry + LabelGap);
+        TPoint anchor = place.At(i, rx + LabelGap, ry + LabelGap);
         if (anchor.X < model.CenterX())
             anchor.X -= w;
         if (anchor.Y < model.CenterY())
@@ -95,9 +109,14 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model)
 
 void ReferenceRedraw(TBitmap& bitmap, const TZarel& model)
 {
+    ReferenceRedraw(bitmap, model, SIZE_MAX, 1);
+}
+
+void ReferenceRedraw(TBitmap& bitmap, const TZarel& model, std::size_t firstFolded, double fold)
+{
     ClearPicture(bitmap);
     DrawHeader(bitmap, model);
     if (model.ShowConstruction())
         DrawConstruction(bitmap, model);
-    DrawGraph(bitmap, model);
+    DrawGraph(bitmap, model, {model, firstFolded, fold});
 }

@@ -6,9 +6,14 @@
 // the pixel of an angle comes from the model (TZarel::PlotPosition), whose rule the plot
 // evaluator's tests check on their own.
 
+#include <cstddef>
+
 class TBitmap;
 class TZarel;
 
 // Redraws the model's figure, dimension, step name, flags and geometry into the bitmap, which
 // must have the model's picture size.
 void ReferenceRedraw(TBitmap& bitmap, const TZarel& model);
+// The same with the vertices from firstFolded on drawn on the vertex and label ellipses scaled
+// vertically by fold, as the in-between pictures of a Reflect show the new half.
+void ReferenceRedraw(TBitmap& bitmap, const TZarel& model, std::size_t firstFolded, double fold);
