@@ -15,8 +15,6 @@ namespace {
 
 // A unit is a picture pixel at the standard resolution.
 constexpr double Scale = PointsPerInch / StandardPixelsPerInch;
-constexpr double LineWidth = 1;
-constexpr double DotLength = 1;
 constexpr double ColourScale = 255.0;
 
 } // namespace
@@ -49,7 +47,7 @@ TPdfCanvas::TPdfCanvas(double width, double height, TByteSink& out)
     Context = cairo_create(Surface);
     // Coordinates are scaled here rather than by Cairo's transformation, with which Cairo writes
     // every stroke with a transformation of its own, at twice the cost.
-    cairo_set_line_width(Context, LineWidth * Scale);
+    cairo_set_line_width(Context, VectorLineWidth * Scale);
     cairo_set_line_cap(Context, CAIRO_LINE_CAP_BUTT);
     // Glyphs as the font draws them: no hinting, whose grid is the raster's and not the page's.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -90,7 +88,7 @@ void TPdfCanvas::DottedLine(TRealPoint from, TRealPoint to, TColor colour, TColo
     LineTo(to);
     SetColour(gapColour);
     cairo_stroke_preserve(Context);
-    const double dash[] = {DotLength * Scale, DotLength * Scale};
+    const double dash[] = {VectorDotLength * Scale, VectorDotLength * Scale};
     cairo_set_dash(Context, dash, 2, 0);
     SetColour(colour);
     cairo_stroke(Context);
@@ -125,7 +123,7 @@ void TPdfCanvas::Circle(TRealPoint centre, double radius, TColor fill, TColor ou
     // One path half a unit inside the edge, filled and then stroked: the stroke, centred on the
     // path, reaches the disc's edge and covers the fill's rim, and the file holds the path once.
     cairo_new_sub_path(Context);
-    cairo_arc(Context, centre.X * Scale, centre.Y * Scale, (radius - LineWidth / 2) * Scale, 0, 2 * std::numbers::pi);
+    cairo_arc(Context, centre.X * Scale, centre.Y * Scale, (radius - VectorLineWidth / 2) * Scale, 0, 2 * std::numbers::pi);
     SetColour(fill);
     cairo_fill_preserve(Context);
     SetColour(outline);

@@ -4,16 +4,22 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
 // Coordinates are written in thousandths of a unit: far below what a reader can show, and short.
-constexpr double NumberScale = 1000;
 constexpr int NumberDecimals = 3;
+constexpr double NumberScale = [] {
+    double scale = 1;
+    for (int d = 0; d < NumberDecimals; ++d)
+        scale *= 10;
+    return scale;
+}();
 // A path element holds at most about this many points, the rest going on in the next one:
 // readers such as libxml2 refuse an attribute of more than 10,000,000 characters.
 constexpr std::size_t MaxPathPoints = 4096;
-constexpr double LineWidth = 1;
 constexpr char HexDigits[] = "0123456789abcdef";
 // What stands for a character that XML cannot hold (a control character).
 constexpr std::string_view Replacement = "&#xfffd;";
@@ -168,14 +174,14 @@ void TSvgCanvas::OpenGroup()
     case TGroupKind::Lines:
         Text << "<g fill=\"none\"";
         ColourAttribute("stroke", Open.First);
-        Attribute("stroke-width", LineWidth);
+        Attribute("stroke-width", VectorLineWidth);
         Text << " stroke-linejoin=\"round\">\n";
         return;
     case TGroupKind::Discs:
         Text << "<g";
         ColourAttribute("fill", Open.First);
         ColourAttribute("stroke", Open.Second);
-        Attribute("stroke-width", LineWidth);
+        Attribute("stroke-width", VectorLineWidth);
         Text << ">\n";
         return;
     case TGroupKind::Text:
@@ -217,9 +223,14 @@ void TSvgCanvas::DottedLine(TRealPoint from, TRealPoint to, TColor colour, TColo
         Point(to);
         Text << "\" fill=\"none\"";
         ColourAttribute("stroke", dots ? colour : gapColour);
-        Attribute("stroke-width", LineWidth);
-        if (dots)
-            Text << " stroke-dasharray=\"1 1\"";
+        Attribute("stroke-width", VectorLineWidth);
+        if (dots) {
+            Text << " stroke-dasharray=\"";
+            Number(VectorDotLength);
+            Text << " ";
+            Number(VectorDotLength);
+            Text << "\"";
+        }
         Text << "/>\n";
     }
 }
@@ -297,7 +308,7 @@ void TSvgCanvas::Circle(TRealPoint centre, double radius, TColor fill, TColor ou
     Text << "<circle";
     Attribute("cx", centre.X);
     Attribute("cy", centre.Y);
-    Attribute("r", radius - LineWidth / 2);
+    Attribute("r", radius - VectorLineWidth / 2);
     Text << "/>\n";
 }
 

@@ -16,6 +16,10 @@
 #include <string>
 #include <utility>
 
+// Lines are one unit wide, and dotted lines have dots and gaps one unit long: a raster pixel.
+inline constexpr double VectorLineWidth = 1;
+inline constexpr double VectorDotLength = 1;
+
 class TVectorCanvas {
 public:
     TVectorCanvas() = default;
