@@ -166,8 +166,8 @@ void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
     switch (format) {
     case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
     case TPictureFormat::Png: EncodePng(Picture, out); return;
-    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorCanvas::TKind::Svg, out); return;
-    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorCanvas::TKind::Pdf, out); return;
+    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorFormat::Svg, out); return;
+    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorFormat::Pdf, out); return;
     }
 }
 

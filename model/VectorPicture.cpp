@@ -7,9 +7,12 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
+#include "platform/graphics/TPdfCanvas.h"
+#include "platform/graphics/TSvgCanvas.h"
 #include "platform/system/MemoryBudget.h"
 
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -18,10 +21,16 @@ namespace {
 // The middle of a pixel row, from its top edge.
 constexpr double PixelMiddle = 0.5;
 
-// What a vector picture holds while it is written, Cairo's page above all, with room to spare:
-// at n = 16 (65,536 vertices, 524,288 edge entries) about 370 MB were measured for SVG and PDF.
-constexpr std::size_t BytesPerEdgeEntry = 256;
-constexpr std::size_t BytesPerVertex = 4096;
+// What a vector picture holds while it is written, with room to spare. An SVG document goes out
+// as it is drawn and holds little more than the vertices' positions and the edge trails: about
+// 16 MB were measured at n = 16 (65,536 vertices, 524,288 edge entries). Cairo holds a PDF's
+// whole page: about 370 MB there.
+struct TDrawingMemory {
+    std::size_t PerEdgeEntry;
+    std::size_t PerVertex;
+};
+constexpr TDrawingMemory SvgMemory{32, 128};
+constexpr TDrawingMemory PdfMemory{256, 4096};
 
 // The height, in pixels, that the raster surface loads a font of that many points at.
 int PixelHeight(int points, const TBitmap& bitmap)
@@ -84,12 +93,13 @@ void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
     // Edges are opaque lines of one colour under the circles, so their order makes no difference
     // and the trails' round corners lie under the circles too.
     const TEdgeTrails trails = EdgeTrails(figure);
+    canvas.BeginLines(clBlack);
     for (std::size_t t = 0; t + 1 < trails.Starts.size(); ++t) {
         canvas.MoveTo(points[trails.Vertices[trails.Starts[t]]]);
         for (std::size_t i = trails.Starts[t] + 1; i < trails.Starts[t + 1]; ++i)
             canvas.LineTo(points[trails.Vertices[i]]);
     }
-    canvas.StrokeLines(clBlack);
+    canvas.StrokeLines();
     for (const TRealPoint& p : points)
         canvas.Circle(p, DotRadius, clWhite, clBlack);
     if (model.ShowLabels())
@@ -108,22 +118,28 @@ void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
     DrawGraph(model, canvas);
 }
 
-void EncodeVectorPicture(const TZarel& model, TVectorCanvas::TKind kind, TByteSink& out)
+void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& out)
 {
     const TFigure& figure = model.Vertices();
     const std::size_t vertices = figure.Count();
     const std::size_t entries = figure.EdgeEntryCount();
     const std::size_t maxCount = std::numeric_limits<std::size_t>::max() / 4;
-    // Cairo holds the whole page until the end: its memory is checked first, not found missing
-    // half-way by a killed process.
-    if (vertices > maxCount / BytesPerVertex || entries > maxCount / BytesPerEdgeEntry
-        || !MemoryBudget::CanHave(vertices * BytesPerVertex + entries * BytesPerEdgeEntry))
+    const TDrawingMemory& memory = format == TVectorFormat::Svg ? SvgMemory : PdfMemory;
+    // The drawing's memory is checked first, not found missing half-way by a killed process.
+    if (vertices > maxCount / memory.PerVertex || entries > maxCount / memory.PerEdgeEntry
+        || !MemoryBudget::CanHave(vertices * memory.PerVertex + entries * memory.PerEdgeEntry))
         throw EOutOfMemory();
-    TVectorCanvas canvas(kind, model.Bitmap().Width(), model.Bitmap().Height(), out);
+    const double width = model.Bitmap().Width();
+    const double height = model.Bitmap().Height();
     try {
-        DrawVectorPicture(model, canvas);
+        std::unique_ptr<TVectorCanvas> canvas;
+        if (format == TVectorFormat::Svg)
+            canvas = std::make_unique<TSvgCanvas>(width, height, out);
+        else
+            canvas = std::make_unique<TPdfCanvas>(width, height, out);
+        DrawVectorPicture(model, *canvas);
+        canvas->Finish();
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    canvas.Finish();
 }

@@ -17,6 +17,8 @@ class TZarel;
 // vertex, as the raster drawing does.
 void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas);
 
+enum class TVectorFormat { Svg, Pdf };
+
 // The vector file of the picture into the sink. Raises EOutOfMemory when the drawing's memory
 // cannot be had, and what the canvas and the sink raise.
-void EncodeVectorPicture(const TZarel& model, TVectorCanvas::TKind kind, TByteSink& out);
+void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& out);

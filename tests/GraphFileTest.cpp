@@ -7,10 +7,9 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TMemorySink.h"
+#include "support/XmlReader.h"
 
 #include <graphviz/cgraph.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -75,35 +74,14 @@ TReadGraph ReadJson(const std::string& text)
     return graph;
 }
 
-std::string XmlProperty(xmlNode* node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
-std::string XmlText(xmlNode* node)
-{
-    xmlChar* value = xmlNodeGetContent(node);
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
-bool Named(xmlNode* node, const char* name)
-{
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
 TReadGraph ReadGraphMl(const std::string& text)
 {
     TReadGraph graph;
-    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "graph.graphml", nullptr, XML_PARSE_NONET);
+    const TXmlDocument doc = ReadXml(text, "graph.graphml");
     EXPECT_NE(doc, nullptr);
     if (!doc)
         return graph;
-    xmlNode* root = xmlDocGetRootElement(doc);
+    xmlNode* root = xmlDocGetRootElement(doc.get());
     EXPECT_TRUE(Named(root, "graphml"));
     // Every key is declared with its domain and type.
     std::map<std::string, std::string> keyTypes;
@@ -134,7 +112,6 @@ TReadGraph ReadGraphMl(const std::string& text)
             }
         }
     }
-    xmlFreeDoc(doc);
     return graph;
 }
 

@@ -1,24 +1,33 @@
-// The SVG and PDF pictures: what the files hold, and where real readers (rsvg-convert from
-// librsvg, pdftoppm and pdftotext from poppler) put their circles and text.
+// The SVG and PDF pictures: what the files hold, and where real readers (libxml2, rsvg-convert
+// from librsvg, pdftoppm and pdftotext from poppler) find their shapes and text.
 
 #include "model/ConstructionCycle.h"
+#include "model/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/Errors.h"
+#include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TMemorySink.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
 #include "support/PngDecoder.h"
 #include "support/TTempDir.h"
+#include "support/XmlReader.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,19 +63,41 @@ std::string Encode(const TZarel& model, TPictureFormat format)
     return {sink.Bytes().begin(), sink.Bytes().end()};
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
+// What a parsed SVG document holds: how many elements of each name, and its texts in order.
+struct TSvgElements {
+    std::map<std::string, std::size_t> Counts;
+    std::vector<std::string> Texts;
+    std::vector<xmlNode*> TextNodes;
+};
+
+void CollectElements(xmlNode* node, TSvgElements& elements)
 {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        ++elements.Counts[reinterpret_cast<const char*>(node->name)];
+        if (Named(node, "text")) {
+            elements.Texts.push_back(XmlText(node));
+            elements.TextNodes.push_back(node);
+        }
+        CollectElements(node->children, elements);
+    }
 }
 
-// The drawing itself: what follows the glyph definitions.
-std::string SvgBody(const std::string& svg)
+TSvgElements SvgElements(xmlDoc* doc)
 {
-    const std::size_t defsEnd = svg.find("</defs>");
-    return defsEnd == std::string::npos ? svg : svg.substr(defsEnd);
+    TSvgElements elements;
+    CollectElements(xmlDocGetRootElement(doc)->children, elements);
+    return elements;
+}
+
+// The presentation attribute as the element inherits it from itself or the nearest group.
+std::string Inherited(xmlNode* node, const char* name)
+{
+    for (; node != nullptr && node->type == XML_ELEMENT_NODE; node = node->parent)
+        if (xmlHasProp(node, reinterpret_cast<const xmlChar*>(name)))
+            return XmlProperty(node, name);
+    return "";
 }
 
 // Writes the file, runs the reader's command on it (%in and %out replaced), decodes its PNG.
@@ -144,38 +175,102 @@ void ExpectCirclesWhereTheRasterHasThem(const TZarel& model, const TPngPicture& 
     }
 }
 
+// The 3-cube's labels, vertex by vertex: Gray codes round the ellipse.
+const std::vector<std::string> ThreeCubeLabels{"000", "001", "011", "010", "110", "111", "101", "100"};
+
 struct TContentCase {
     bool Construction;
     bool Labels;
-    std::size_t Paths;  // in the drawing, glyph definitions aside
-    std::size_t Glyphs; // characters drawn
+    std::size_t Rectangles;
+    std::size_t Paths;
+    std::size_t Circles;
 };
 
 class SvgContent : public testing::TestWithParam<TContentCase> {};
 
-// n = 3: the ground is one rectangle. Paths: the header's text cells (1, or 2 with the step
-// name), the axis (its white line and its dots) and the centre dot, one path for all 12 edges,
-// 8 circles, 8 label cells. Glyphs: "n=3", "Complete", 8 labels of 3 digits.
-TEST_P(SvgContent, HoldsEveryShapeAndCharacterOfTheThreeCube)
+// n = 3, parsed by libxml2. Rectangles: the ground and a cell under each text. Paths: the axis
+// (its white line and its dots) and the 12 edges in one. Circles: the centre dot and 8 vertices.
+// Texts: "n=3", the step name "Complete", the 8 labels.
+TEST_P(SvgContent, HoldsEveryShapeAndTextOfTheThreeCube)
 {
     const TContentCase& c = GetParam();
     const TPictureAt picture(3, c.Construction, c.Labels);
-    const std::string svg = Encode(*picture.Model, TPictureFormat::Svg);
-    ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
-    EXPECT_NE(svg.find("width=\"256px\" height=\"257px\" viewBox=\"0 0 256 257\""), std::string::npos);
-    const std::string body = SvgBody(svg);
-    EXPECT_EQ(Count(body, "<rect"), 1u);
-    EXPECT_EQ(Count(body, "<path"), c.Paths);
-    EXPECT_EQ(Count(body, "<use"), c.Glyphs);
-    EXPECT_EQ(Count(body, "stroke-dasharray"), c.Construction ? 1u : 0u);
-    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+    const TXmlDocument doc = ReadXml(Encode(*picture.Model, TPictureFormat::Svg), "picture.svg");
+    ASSERT_NE(doc, nullptr) << "not well-formed";
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    ASSERT_TRUE(Named(root, "svg"));
+    EXPECT_EQ(XmlProperty(root, "width"), "256px");
+    EXPECT_EQ(XmlProperty(root, "height"), "257px");
+    EXPECT_EQ(XmlProperty(root, "viewBox"), "0 0 256 257");
+    TSvgElements elements = SvgElements(doc.get());
+    EXPECT_EQ(elements.Counts["rect"], c.Rectangles);
+    EXPECT_EQ(elements.Counts["path"], c.Paths);
+    EXPECT_EQ(elements.Counts["circle"], c.Circles);
+    std::vector<std::string> texts{"n=3"};
+    if (c.Construction)
+        texts.push_back("Complete");
+    if (c.Labels)
+        texts.insert(texts.end(), ThreeCubeLabels.begin(), ThreeCubeLabels.end());
+    EXPECT_EQ(elements.Texts, texts);
+    std::size_t dashed = 0;
+    for (xmlNode* node = root->children; node != nullptr; node = node->next)
+        dashed += Named(node, "path") && XmlProperty(node, "stroke-dasharray") == "1 1";
+    EXPECT_EQ(dashed, c.Construction ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, SvgContent, testing::Values(
-    TContentCase{true, true, 2 + 3 + 1 + 8 + 8, 3 + 8 + 24},
-    TContentCase{false, true, 1 + 1 + 8 + 8, 3 + 24},
-    TContentCase{true, false, 2 + 3 + 1 + 8, 3 + 8},
-    TContentCase{false, false, 1 + 1 + 8, 3}));
+    TContentCase{true, true, 1 + 2 + 8, 2 + 1, 1 + 8},
+    TContentCase{false, true, 1 + 1 + 8, 1, 8},
+    TContentCase{true, false, 1 + 2, 2 + 1, 1 + 8},
+    TContentCase{false, false, 1 + 1, 1, 8}));
+
+// The family name as the font file itself gives it, read with FreeType, and its generic kind.
+std::string ExpectedFontFamily(const char* family, int pixelHeight)
+{
+    const TFontFile file = TFontEngine::Shared().Face(family, pixelHeight).File();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return "(FreeType could not start)";
+    std::string expected = "(" + file.Path + " cannot be read)";
+    if (FT_New_Face(library, file.Path.c_str(), file.Index, &face) == 0) {
+        expected = std::string("'") + face->family_name + "', " + (FT_IS_FIXED_WIDTH(face) ? "monospace" : "sans-serif");
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return expected;
+}
+
+int FacePixelHeight(int points)
+{
+    TFont font;
+    font.Size = points;
+    font.PixelsPerInch = ReaderDpi;
+    return font.FaceHeight();
+}
+
+// Each text names the family of the very font file the raster picture draws it with, at the em
+// height the raster picture uses, on its cell's left edge.
+TEST(VectorPicture, SvgTextsAreInTheRasterPicturesFontsAndSizes)
+{
+    const TPictureAt picture(3);
+    const TXmlDocument doc = ReadXml(Encode(*picture.Model, TPictureFormat::Svg), "picture.svg");
+    ASSERT_NE(doc, nullptr);
+    const TSvgElements elements = SvgElements(doc.get());
+    ASSERT_EQ(elements.TextNodes.size(), 2 + ThreeCubeLabels.size());
+    for (std::size_t t = 0; t < elements.TextNodes.size(); ++t) {
+        xmlNode* text = elements.TextNodes[t];
+        const bool header = t < 2;
+        const int px = FacePixelHeight(header ? HeaderFontSize : LabelFontSize);
+        EXPECT_EQ(Inherited(text, "font-family"), ExpectedFontFamily(header ? HeaderFontName : LabelFontName, px));
+        EXPECT_EQ(Inherited(text, "font-size"), std::to_string(px) + "px");
+        xmlNode* cell = xmlPreviousElementSibling(text);
+        ASSERT_TRUE(cell != nullptr && Named(cell, "rect"));
+        EXPECT_EQ(XmlProperty(text, "x"), XmlProperty(cell, "x"));
+        EXPECT_EQ(XmlProperty(cell, "fill"), "#ffffff");
+        EXPECT_EQ(XmlProperty(text, "textLength"), XmlProperty(cell, "width"));
+    }
+}
 
 TEST(VectorPicture, ReadersMakeAPageOfThePicturesSize)
 {
@@ -222,6 +317,16 @@ TEST(VectorPicture, PdfTextCanBeExtracted)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in: " << text;
 }
 
+// The header's colour as the SVG gives it.
+std::string SvgHeaderColour(const TZarel& model)
+{
+    const TXmlDocument doc = ReadXml(Encode(model, TPictureFormat::Svg), "picture.svg");
+    if (!doc)
+        return "(not well-formed)";
+    const TSvgElements elements = SvgElements(doc.get());
+    return elements.TextNodes.empty() ? "(no text)" : Inherited(elements.TextNodes.front(), "fill");
+}
+
 // The first picture's header is in the surface's initial text colour, as in the raster picture.
 TEST(VectorPicture, TheFirstHeaderKeepsTheInitialTextColour)
 {
@@ -229,13 +334,13 @@ TEST(VectorPicture, TheFirstHeaderKeepsTheInitialTextColour)
     bitmap.SetWidth(Width);
     bitmap.SetHeight(Height);
     TZarel model(bitmap);
-    const std::string body = SvgBody(Encode(model, TPictureFormat::Svg));
-    EXPECT_NE(body.find("fill:rgb(0%,0%,50.196078%)"), std::string::npos);
+    EXPECT_EQ(SvgHeaderColour(model), "#000080");
     model.Scale();
-    EXPECT_EQ(SvgBody(Encode(model, TPictureFormat::Svg)).find("50.196078%"), std::string::npos);
+    EXPECT_EQ(SvgHeaderColour(model), "#000000");
 }
 
-// Cairo hears only that a write failed; the sink's own failure is what comes out.
+// The SVG writer lets the sink's failure pass; Cairo hears only that a write failed, and the
+// PDF canvas raises the sink's own failure afterwards.
 TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
 {
     class TFullDisk : public TByteSink {
@@ -248,26 +353,29 @@ TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
         EXPECT_THROW(picture.Model->EncodePicture(format, sink), EWriteError);
 }
 
-// Short of memory for the drawing (the check before Cairo starts, or Cairo itself), the picture
-// fails with "Out of memory" and nothing reaches the file.
+// Short of memory for the drawing (the check before drawing starts, or the drawing itself), the
+// picture fails with "Out of memory" and nothing reaches the file. A PDF holds its whole page
+// until the end; an SVG goes out as it is drawn and needs a larger figure to run short.
 TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "address-space limits do not work under the address sanitizer";
-    const TPictureAt picture(12);
-    constexpr std::uint64_t Headroom = 8 << 20; // far below what 4,096 circles and labels take
-    const int status = RunInChild([&] {
-        if (!LimitAddressSpace(Headroom))
-            return 2;
-        TMemorySink sink;
-        try {
-            picture.Model->EncodePicture(TPictureFormat::Svg, sink);
-        } catch (const EOutOfMemory&) {
-            return sink.Bytes().empty() ? 0 : 3;
-        }
-        return 4;
-    });
-    EXPECT_EQ(status, 0);
+    constexpr std::uint64_t Headroom = 8 << 20; // far below what the figures' drawings take
+    for (const auto& [format, n] : {std::pair{TPictureFormat::Pdf, 12}, std::pair{TPictureFormat::Svg, 16}}) {
+        const TPictureAt picture(n);
+        const int status = RunInChild([&] {
+            if (!LimitAddressSpace(Headroom))
+                return 2;
+            TMemorySink sink;
+            try {
+                picture.Model->EncodePicture(format, sink);
+            } catch (const EOutOfMemory&) {
+                return sink.Bytes().empty() ? 0 : 3;
+            }
+            return 4;
+        });
+        EXPECT_EQ(status, 0) << FormatInfo(format).Name;
+    }
 }
 
 } // namespace

@@ -51,3 +51,18 @@ std::optional<TFontFile> MatchFontFile(const std::string& family)
         index = 0;
     return TFontFile{reinterpret_cast<const char*>(file), index};
 }
+
+std::optional<TFontFamily> FamilyOfFontFile(const TFontFile& file)
+{
+    int faces = 0;
+    TPatternPtr query(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.Path.c_str()),
+                                      static_cast<unsigned int>(file.Index), nullptr, &faces));
+    if (!query)
+        return std::nullopt;
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(query.get(), FC_FAMILY, 0, &name) != FcResultMatch || name == nullptr || *name == 0)
+        return std::nullopt;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(query.get(), FC_SPACING, 0, &spacing);
+    return TFontFamily{reinterpret_cast<const char*>(name), spacing == FC_MONO || spacing == FC_CHARCELL};
+}

@@ -14,3 +14,13 @@ struct TFontFile {
 // The system's best match for a regular (upright, normal weight) face of the family, which is a
 // stand-in when the family itself is not installed; nullopt when the match names no file.
 std::optional<TFontFile> MatchFontFile(const std::string& family);
+
+// What a font file calls its face: the family name readers match on (the first, English one when
+// the file has several) and whether every character has the same advance.
+struct TFontFamily {
+    std::string Name;
+    bool FixedPitch = false;
+};
+
+// Read from the file itself; nullopt when it cannot be read or names no family.
+std::optional<TFontFamily> FamilyOfFontFile(const TFontFile& file);
