@@ -33,7 +33,7 @@ TGraphPainter::TMotion TStepMotion::At(const TFigure& after, double t)
         Entries[k] = k < Settled.size() ? Settled[k] : static_cast<std::uint32_t>(after.Edges(k).size());
         growing = growing || Entries[k] < after.Edges(k).size();
     }
-    TGraphPainter::TMotion motion{Angles, {}, t};
+    TGraphPainter::TMotion motion{Angles, {}, t, {}};
     if (growing)
         motion.SettledEntries = Entries;
     // The new half turns like a page on the mirror axis, from over the vertices it copies (the

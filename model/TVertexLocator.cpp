@@ -2,6 +2,7 @@
 
 #include "PictureLayout.h"
 #include "platform/graphics/Errors.h"
+#include "platform/system/TWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +11,10 @@
 
 namespace {
 
-std::uint64_t PointKey(TPoint p)
-{
-    return (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) | static_cast<std::uint32_t>(p.Y);
-}
-
-// The point's number among the distinct points; keeps vertex k as the last at it if no later
-// vertex is known there.
-std::uint32_t PointNumber(std::vector<TPoint>& points, std::unordered_map<std::uint64_t, std::uint32_t>& index,
-                          std::vector<std::size_t>& lastAt, TPoint p, std::size_t k)
-{
-    const auto [found, added] = index.try_emplace(PointKey(p), static_cast<std::uint32_t>(points.size()));
-    if (added) {
-        points.push_back(p);
-        lastAt.push_back(k);
-    } else {
-        lastAt[found->second] = std::max(lastAt[found->second], k);
-    }
-    return found->second;
-}
+// A piece's first and last vertex cost a look each, and its points are joined to the others':
+// pieces hold thousands of vertices, and a part at most so many pieces.
+constexpr std::size_t MinPieceVertices = 4096;
+constexpr std::size_t MaxPiecesPerPart = 128;
 
 } // namespace
 
@@ -47,67 +33,117 @@ struct TVertexLocator::TSample {
     }
 };
 
-TVertexLocator::TSample TVertexLocator::Sample(double angle) const
+// Locates the vertices of one piece into its own point sets, runs and (the general case) point
+// numbers, touching nothing another piece touches.
+class TVertexLocator::TPieceLocator {
+public:
+    TPieceLocator(const double* angles, const TPlotEvaluator& vertex, const TPlotEvaluator& label,
+                  std::uint32_t* pointOf, bool inRuns, TPiece& piece)
+        : Angles(angles), VertexEvaluator(vertex), LabelEvaluator(label), PointOf(pointOf), InRuns(inRuns),
+          Piece(piece)
+    {
+    }
+
+    void Locate();
+
+private:
+    TSample Sample(double angle) const;
+    // Numbers the sample's points and notes vertex k as the last at each; the vertex point's number.
+    std::uint32_t Note(std::size_t k, const TSample& sample);
+    // The same in the ascending case, where vertex k may begin a run.
+    void NoteRun(std::size_t k, const TSample& sample);
+    void LocateAscending(std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
+    void LocateAny(std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
+
+    const double* Angles;
+    const TPlotEvaluator& VertexEvaluator;
+    const TPlotEvaluator& LabelEvaluator;
+    std::uint32_t* PointOf;
+    bool InRuns;
+    TPiece& Piece;
+};
+
+TVertexLocator::TSample TVertexLocator::TPieceLocator::Sample(double angle) const
 {
     const double cosAngle = std::cos(angle);
     const double sinAngle = std::sin(angle);
-    const auto vertex = VertexEvaluator->Evaluate(angle, cosAngle, sinAngle);
-    const auto label = LabelEvaluator->Evaluate(angle, cosAngle, sinAngle);
+    const auto vertex = VertexEvaluator.Evaluate(angle, cosAngle, sinAngle);
+    const auto label = LabelEvaluator.Evaluate(angle, cosAngle, sinAngle);
     const bool certified = vertex.Certified && label.Certified && vertex.Quarter == label.Quarter;
     return {vertex.Point, label.Point, certified, vertex.Quarter};
 }
 
-std::uint32_t TVertexLocator::Note(std::size_t k, const TSample& sample)
+std::uint32_t TVertexLocator::TPieceLocator::Note(std::size_t k, const TSample& sample)
 {
-    PointNumber(LabelPointList, LabelIndex, LastAtLabel, sample.Label, k);
-    return PointNumber(VertexPointList, VertexIndex, LastAtVertex, sample.Vertex, k);
+    Piece.Labels.Number(sample.Label, k);
+    return Piece.Vertices.Number(sample.Vertex, k);
 }
 
-void TVertexLocator::NoteRun(std::size_t k, const TSample& sample)
+void TVertexLocator::TPieceLocator::NoteRun(std::size_t k, const TSample& sample)
 {
     const std::uint32_t point = Note(k, sample);
-    if (Runs.empty() || Runs.back().Point != point)
-        Runs.push_back({k, point});
+    if (Piece.Runs.empty() || Piece.Runs.back().Point != point)
+        Piece.Runs.push_back({k, point});
 }
 
-// Vertices lo and hi are noted, and so is every vertex before lo; notes those between, in order.
-// With ascending angles every vertex of a settled range lies between its ends: the run of lo
-// goes on, and hi, noted later, is the last at its points.
-void TVertexLocator::LocateAscending(const double* angles, std::size_t lo, std::size_t hi, const TSample& low,
-                                     const TSample& high)
+// Vertices lo and hi are noted, and so is every vertex of the piece before lo; notes those
+// between, in order. With ascending angles every vertex of a settled range lies between its ends:
+// the run of lo goes on, and hi, noted later, is the last at its points.
+void TVertexLocator::TPieceLocator::LocateAscending(std::size_t lo, std::size_t hi, const TSample& low,
+                                                    const TSample& high)
 {
     if (hi - lo <= 1 || low.Settles(high))
         return;
     const std::size_t mid = lo + (hi - lo) / 2;
-    const TSample middle = Sample(angles[mid]);
-    LocateAscending(angles, lo, mid, low, middle);
+    const TSample middle = Sample(Angles[mid]);
+    LocateAscending(lo, mid, low, middle);
     NoteRun(mid, middle);
-    LocateAscending(angles, mid, hi, middle, high);
+    LocateAscending(mid, hi, middle, high);
 }
 
 // Vertices lo and hi are numbered; numbers those between. A vertex of a settled range whose angle
 // lies outside its ends' is worked out on its own.
-void TVertexLocator::LocateAny(const double* angles, std::size_t lo, std::size_t hi, const TSample& low,
-                               const TSample& high)
+void TVertexLocator::TPieceLocator::LocateAny(std::size_t lo, std::size_t hi, const TSample& low,
+                                              const TSample& high)
 {
     if (hi - lo <= 1)
         return;
-    std::uint32_t* pointOf = PointNumbers.get();
     if (low.Settles(high)) {
-        const double least = std::min(angles[lo], angles[hi]);
-        const double most = std::max(angles[lo], angles[hi]);
-        const std::uint32_t point = pointOf[lo];
+        const double least = std::min(Angles[lo], Angles[hi]);
+        const double most = std::max(Angles[lo], Angles[hi]);
+        const std::uint32_t point = PointOf[lo];
         for (std::size_t k = lo + 1; k < hi; ++k) {
-            const double angle = angles[k];
-            pointOf[k] = angle >= least && angle <= most ? point : Note(k, Sample(angle));
+            const double angle = Angles[k];
+            PointOf[k] = angle >= least && angle <= most ? point : Note(k, Sample(angle));
         }
         return;
     }
     const std::size_t mid = lo + (hi - lo) / 2;
-    const TSample middle = Sample(angles[mid]);
-    pointOf[mid] = Note(mid, middle);
-    LocateAny(angles, lo, mid, low, middle);
-    LocateAny(angles, mid, hi, middle, high);
+    const TSample middle = Sample(Angles[mid]);
+    PointOf[mid] = Note(mid, middle);
+    LocateAny(lo, mid, low, middle);
+    LocateAny(mid, hi, middle, high);
+}
+
+void TVertexLocator::TPieceLocator::Locate()
+{
+    Piece.Vertices.Clear();
+    Piece.Labels.Clear();
+    Piece.Runs.clear();
+    const std::size_t begin = Piece.Begin;
+    const std::size_t last = Piece.End - 1;
+    const TSample first = Sample(Angles[begin]);
+    const TSample final = Sample(Angles[last]);
+    if (InRuns) {
+        NoteRun(begin, first);
+        LocateAscending(begin, last, first, final);
+        if (last > begin)
+            NoteRun(last, final);
+    } else {
+        PointOf[begin] = Note(begin, first);
+        PointOf[last] = Note(last, final);
+        LocateAny(begin, last, first, final);
+    }
 }
 
 void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
@@ -120,51 +156,94 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
 {
     Count = angleList.size();
     Reserve(Count);
-    VertexPointList.clear();
-    LabelPointList.clear();
-    VertexIndex.clear();
-    LabelIndex.clear();
-    LastAtVertex.clear();
-    LastAtLabel.clear();
-    Runs.clear();
     InRuns = ascending;
-    const std::size_t firstFolded = std::min(fold.First, Count);
-    LocatePart(angleList.data(), 0, firstFolded, vertices, 1);
-    LocatePart(angleList.data(), firstFolded, Count, vertices, fold.Factor);
-    PointNumbers[Count] = static_cast<std::uint32_t>(VertexPointList.size());
-    if (InRuns) {
-        for (std::size_t r = 0; r < Runs.size(); ++r) {
-            const std::size_t end = r + 1 < Runs.size() ? Runs[r + 1].First : Count;
-            std::fill(PointNumbers.get() + Runs[r].First, PointNumbers.get() + end, Runs[r].Point);
+    VertexSet.Clear();
+    LabelSet.Clear();
+    Runs.clear();
+    // A range is settled by its ends only on one ellipse: the unfolded and the folded part each
+    // have their own evaluators.
+    const TPlotEvaluator evaluators[2][2] = {
+        {TPlotEvaluator(vertices), TPlotEvaluator(LabelEllipse(vertices))},
+        {TPlotEvaluator(ScaledVertically(vertices, fold.Factor)),
+         TPlotEvaluator(ScaledVertically(LabelEllipse(vertices), fold.Factor))}};
+    try {
+        CutIntoPieces(std::min(fold.First, Count));
+        TWorkers::ParallelFor(PieceCount, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t p = first; p < last; ++p) {
+                TPiece& piece = Pieces[p];
+                const TPlotEvaluator* pair = evaluators[piece.Ellipses];
+                TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.get(), InRuns, piece).Locate();
+            }
+        });
+        JoinPieces();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    TWorkers::ParallelFor(PieceCount, 1, [this](std::size_t first, std::size_t last) { NumberVertices(first, last); });
+    PointNumbers[Count] = static_cast<std::uint32_t>(VertexSet.Size());
+}
+
+void TVertexLocator::CutIntoPieces(std::size_t firstFolded)
+{
+    PieceCount = 0;
+    const std::size_t parts[2][2] = {{0, firstFolded}, {firstFolded, Count}};
+    for (std::size_t ellipses = 0; ellipses < 2; ++ellipses) {
+        const auto [begin, end] = parts[ellipses];
+        if (begin == end)
+            continue;
+        const std::size_t length = end - begin;
+        const std::size_t pieces = std::clamp<std::size_t>(length / MinPieceVertices, 1, MaxPiecesPerPart);
+        const std::size_t step = (length + pieces - 1) / pieces;
+        for (std::size_t first = begin; first < end; first += step) {
+            if (PieceCount == Pieces.size())
+                Pieces.emplace_back();
+            TPiece& piece = Pieces[PieceCount++];
+            piece.Begin = first;
+            piece.End = std::min(end, first + step);
+            piece.Ellipses = ellipses;
         }
     }
 }
 
-void TVertexLocator::LocatePart(const double* angles, std::size_t begin, std::size_t end, const TEllipse& vertices,
-                                double fold)
+void TVertexLocator::JoinPieces()
 {
-    if (begin == end)
-        return;
-    // A range is settled by its ends only on one ellipse: each part has its own evaluators.
-    const TPlotEvaluator vertexEvaluator(ScaledVertically(vertices, fold));
-    const TPlotEvaluator labelEvaluator(ScaledVertically(LabelEllipse(vertices), fold));
-    VertexEvaluator = &vertexEvaluator;
-    LabelEvaluator = &labelEvaluator;
-    const std::size_t last = end - 1;
-    const TSample first = Sample(angles[begin]);
-    const TSample final = Sample(angles[last]);
-    if (InRuns) {
-        NoteRun(begin, first);
-        LocateAscending(angles, begin, last, first, final);
-        if (last > begin)
-            NoteRun(last, final);
-    } else {
-        PointNumbers[begin] = Note(begin, first);
-        PointNumbers[last] = Note(last, final);
-        LocateAny(angles, begin, last, first, final);
+    for (std::size_t p = 0; p < PieceCount; ++p) {
+        TPiece& piece = Pieces[p];
+        const std::vector<TPoint>& points = piece.Vertices.PointList();
+        const std::vector<std::size_t>& lastAt = piece.Vertices.LastAtPoint();
+        piece.VertexNumbers.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            piece.VertexNumbers[i] = VertexSet.Number(points[i], lastAt[i]);
+        const std::vector<TPoint>& anchors = piece.Labels.PointList();
+        for (std::size_t i = 0; i < anchors.size(); ++i)
+            LabelSet.Number(anchors[i], piece.Labels.LastAtPoint()[i]);
+        if (!InRuns)
+            continue;
+        // A run that goes on across the piece's start is one run.
+        for (const TRun& run : piece.Runs) {
+            const std::uint32_t point = piece.VertexNumbers[run.Point];
+            if (Runs.empty() || Runs.back().Point != point)
+                Runs.push_back({run.First, point});
+        }
     }
-    VertexEvaluator = nullptr;
-    LabelEvaluator = nullptr;
+}
+
+void TVertexLocator::NumberVertices(std::size_t first, std::size_t last)
+{
+    std::uint32_t* pointOf = PointNumbers.get();
+    for (std::size_t p = first; p < last; ++p) {
+        const TPiece& piece = Pieces[p];
+        const std::uint32_t* numbers = piece.VertexNumbers.data();
+        if (InRuns) {
+            for (std::size_t r = 0; r < piece.Runs.size(); ++r) {
+                const std::size_t end = r + 1 < piece.Runs.size() ? piece.Runs[r + 1].First : piece.End;
+                std::fill(pointOf + piece.Runs[r].First, pointOf + end, numbers[piece.Runs[r].Point]);
+            }
+        } else {
+            for (std::size_t k = piece.Begin; k < piece.End; ++k)
+                pointOf[k] = numbers[pointOf[k]];
+        }
+    }
 }
 
 std::size_t TVertexLocator::BytesToReserve(std::size_t vertexCount) const

@@ -8,10 +8,15 @@
 // angle between lies between theirs. When the figure's angles ascend (the steps' cycle keeps
 // them so), the vertices between need no look at all and the pixels come as runs; otherwise
 // every vertex's angle is checked against the ends.
+//
+// The vertices are located in pieces of a fixed size, on the workers, each piece with points
+// numbered on its own; the pieces are then joined in order. The pieces do not depend on the
+// number of threads, so neither does any number.
 
 #include "TEllipse.h"
 #include "TFigure.h"
 #include "TPlotEvaluator.h"
+#include "TPointSet.h"
 #include "platform/graphics/TPoint.h"
 
 #include <algorithm>
@@ -19,7 +24,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 class TVertexLocator {
@@ -36,11 +40,11 @@ public:
     // ascending tells whether they never decrease; the folded ones on the scaled ellipses.
     void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TFold& fold);
 
-    const std::vector<TPoint>& VertexPoints() const { return VertexPointList; }
-    const std::vector<TPoint>& LabelPoints() const { return LabelPointList; }
+    const std::vector<TPoint>& VertexPoints() const { return VertexSet.PointList(); }
+    const std::vector<TPoint>& LabelPoints() const { return LabelSet.PointList(); }
     // The last vertex at each vertex point and at each label point.
-    const std::vector<std::size_t>& LastAtVertexPoint() const { return LastAtVertex; }
-    const std::vector<std::size_t>& LastAtLabelPoint() const { return LastAtLabel; }
+    const std::vector<std::size_t>& LastAtVertexPoint() const { return VertexSet.LastAtPoint(); }
+    const std::vector<std::size_t>& LastAtLabelPoint() const { return LabelSet.LastAtPoint(); }
 
     // Calls visit(first, last, point) for each run of vertices first .. last - 1 at one pixel,
     // in vertex order, within the vertices begin .. end - 1 (a run is cut at their ends).
@@ -62,30 +66,33 @@ private:
         std::size_t First;
         std::uint32_t Point;
     };
-    using TPointIndex = std::unordered_map<std::uint64_t, std::uint32_t>;
+    // Vertices Begin .. End - 1, all on one pair of ellipses, with the points they were found at;
+    // after the join, the number of each of its vertex points among all.
+    struct TPiece {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        std::size_t Ellipses = 0; // 0: unfolded, 1: folded
+        TPointSet Vertices;
+        TPointSet Labels;
+        std::vector<TRun> Runs;
+        std::vector<std::uint32_t> VertexNumbers;
+    };
+    class TPieceLocator;
 
-    TSample Sample(double angle) const;
-    // Numbers the sample's points and notes vertex k as the last at each; the vertex point's number.
-    std::uint32_t Note(std::size_t k, const TSample& sample);
-    // The same in the ascending case, where vertex k may begin a run.
-    void NoteRun(std::size_t k, const TSample& sample);
-    // Locates vertices begin .. end - 1, after every vertex before them, on the ellipses scaled by fold.
-    void LocatePart(const double* angles, std::size_t begin, std::size_t end, const TEllipse& vertices, double fold);
-    void LocateAscending(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
-    void LocateAny(const double* angles, std::size_t lo, std::size_t hi, const TSample& low, const TSample& high);
-
-    const TPlotEvaluator* VertexEvaluator = nullptr; // during Locate only
-    const TPlotEvaluator* LabelEvaluator = nullptr;
+    // Cuts each of the two parts, unfolded and folded, into pieces.
+    void CutIntoPieces(std::size_t firstFolded);
+    // Numbers the pieces' points among all, in piece order, and joins their runs.
+    void JoinPieces();
+    // Every vertex's number among all points, piece by piece.
+    void NumberVertices(std::size_t first, std::size_t last);
 
     std::size_t Count = 0;
     bool InRuns = false; // the ascending case: Runs holds the pixels' runs as well
-    std::vector<TPoint> VertexPointList;
-    std::vector<TPoint> LabelPointList;
-    TPointIndex VertexIndex;
-    TPointIndex LabelIndex;
-    std::vector<std::size_t> LastAtVertex;
-    std::vector<std::size_t> LastAtLabel;
+    TPointSet VertexSet;
+    TPointSet LabelSet;
     std::vector<TRun> Runs;
+    std::vector<TPiece> Pieces; // kept between drawings for their memory; only the first PieceCount count
+    std::size_t PieceCount = 0;
     std::unique_ptr<std::uint32_t[]> PointNumbers; // its contents are dead between drawings
     std::size_t PointNumbersRoom = 0;
 };

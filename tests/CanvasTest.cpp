@@ -565,8 +565,9 @@ TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
         EXPECT_EQ(Picture(atOnce), Picture(oneByOne));
         EXPECT_NE(Picture(atOnce).find('r'), std::string::npos);
         EXPECT_NE(Picture(atOnce).find('b'), std::string::npos);
-        if (c.Side < 70)
+        if (c.Side < 70) {
             EXPECT_EQ(notified, 2) << "one notification for all the ellipses, one for all the texts";
+        }
         EXPECT_EQ(atOnce.Canvas().BackgroundColor(), Blue);
     }
     TWorkers::SetCount(0);

@@ -296,7 +296,7 @@ TEST(FigureTest, CompleteKeepsTheFirst255Characters)
         for (int step = 0; step < extra; ++step) {
             figure.Complete();
             for (std::size_t k = 0; k < labels.size(); ++k)
-                labels[k] = ((k < 2) ? "0" : "1") + labels[k].substr(0, TFigure::MaxLabelLength - 1);
+                labels[k] = std::string(k < 2 ? "0" : "1").append(labels[k], 0, TFigure::MaxLabelLength - 1);
         }
         ASSERT_EQ(figure.LabelLength(), static_cast<int>(labels[0].size()));
         for (std::size_t k = 0; k < labels.size(); ++k) {

@@ -66,7 +66,7 @@ TEST(PictureFormat, NamesAndExtensions)
         EXPECT_EQ(FormatByExtension(path), std::nullopt) << path;
     for (const TPictureFormatInfo& info : PictureFormats()) {
         EXPECT_EQ(FormatByName(info.Name), info.Format);
-        EXPECT_EQ(FormatByExtension(std::string("x") + std::string(info.Extension)), info.Format);
+        EXPECT_EQ(FormatByExtension(std::string("x").append(info.Extension)), info.Format);
     }
 }
 

@@ -115,7 +115,7 @@ TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
             // Every entry growing, all the way: the edge pass of growing edges draws the same.
             const std::vector<std::uint32_t> none(picture.Model.Vertices().Count(), 0);
             const TFigure& figure = picture.Model.Vertices();
-            picture.Model.RedrawMoving({{figure.Angles(), figure.Count()}, none, 1});
+            picture.Model.RedrawMoving({{figure.Angles(), figure.Count()}, none, 1, {}});
             EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << " growing" << (labels ? " with labels" : "");
         }
     }
