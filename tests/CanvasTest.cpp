@@ -503,10 +503,10 @@ TEST(CanvasTextTest, TextFromAGlyphSetIsTheTextOfItsCharacters)
 }
 
 // Texts and dots drawn all at once are the same drawn one by one, in order, at every thread
-// count: overlapping each other, across the bands the rows are split into, and off every edge.
+// count: overlapping each other, across the tiles the picture is split into, and off every edge.
 TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
 {
-    constexpr int Width = 150;
+    constexpr int Width = 300;
     constexpr int Height = 300;
     std::vector<TCanvas::TCorner> corners;
     for (int i = 0; i < 400; ++i)
@@ -574,17 +574,18 @@ TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
 }
 
 // Texts piled one pixel apart along an arc, as labels round an ellipse lie, and texts scattered
-// over them, drawn all at once are the same drawn one by one: with glyphs of unequal widths whose ink reaches past their advance or
-// before their pen (f, j, _), with ink wider than 64 pixels, across many bands and off the edges.
+// over them, drawn all at once are the same drawn one by one: with glyphs of unequal widths whose
+// ink reaches past their advance or before their pen (f, j, _), with ink wider than 64 pixels,
+// across the tiles the picture is split into and off its edges.
 TEST(CanvasTextTest, PiledTextsOfGlyphsOfAnyWidthAreTheOneByOneDrawings)
 {
-    constexpr int Width = 230;
+    constexpr int Width = 600;
     constexpr int Height = 300;
     constexpr std::size_t Length = 4;
     std::vector<TCanvas::TCorner> corners;
-    for (int i = 0; i < 700; ++i) {
-        const double t = 0.01 * i;
-        corners.push_back({static_cast<int>(std::lround(90 + 150 * std::cos(t))), static_cast<int>(std::lround(150 - 170 * std::sin(t)))});
+    for (int i = 0; i < 1000; ++i) {
+        const double t = 0.007 * i;
+        corners.push_back({static_cast<int>(std::lround(280 + 330 * std::cos(t))), static_cast<int>(std::lround(150 - 170 * std::sin(t)))});
     }
     // Scattered texts on top, most of them seen whole.
     for (int i = 0; i < 60; ++i)

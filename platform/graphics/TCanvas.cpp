@@ -340,9 +340,61 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 
 namespace {
 
-// Rows per band of the drawings of many small shapes split over the workers: a band holds a few
-// shapes' heights, so that most shapes lie in one band.
-constexpr std::size_t RowsPerShapeBand = 32;
+constexpr int64_t BitsPerWord = 64;
+
+// The picture cut into tiles, and for each tile the boxes of one size that reach it, in the
+// boxes' order: each tile can be drawn apart from the others, on any worker. A tile holds a few
+// text cells' heights, and its columns are whole words of a row of bits.
+class TTiles {
+public:
+    static constexpr int64_t Rows = 32;
+    static constexpr int64_t Columns = 4 * BitsPerWord;
+
+    TTiles(const TBitmap& bitmap, std::span<const TCanvas::TCorner> corners, int64_t width, int64_t height)
+        : Width(bitmap.Width()), Height(bitmap.Height()), Across((Width + Columns - 1) / Columns),
+          Down((Height + Rows - 1) / Rows), Starts(static_cast<std::size_t>(Across * Down) + 1, 0)
+    {
+        // Counted first, then placed: each tile's boxes lie together, in order.
+        ForEachReach(corners, width, height, [this](std::size_t, int64_t tile) { ++Starts[static_cast<std::size_t>(tile) + 1]; });
+        for (std::size_t t = 1; t < Starts.size(); ++t)
+            Starts[t] += Starts[t - 1];
+        Boxes.resize(Starts.back());
+        std::vector<std::size_t> next(Starts.begin(), Starts.end() - 1);
+        ForEachReach(corners, width, height, [&](std::size_t i, int64_t tile) { Boxes[next[static_cast<std::size_t>(tile)]++] = i; });
+    }
+    int64_t Count() const { return Across * Down; }
+    int64_t Top(int64_t tile) const { return tile / Across * Rows; }
+    int64_t End(int64_t tile) const { return std::min(Top(tile) + Rows, Height); }
+    int64_t Left(int64_t tile) const { return tile % Across * Columns; }
+    int64_t Right(int64_t tile) const { return std::min(Left(tile) + Columns, Width); }
+    // The boxes that reach the tile, in order.
+    std::span<const std::size_t> BoxesOf(int64_t tile) const
+    {
+        const auto t = static_cast<std::size_t>(tile);
+        return std::span<const std::size_t>(Boxes).subspan(Starts[t], Starts[t + 1] - Starts[t]);
+    }
+
+private:
+    template <typename Reach>
+    void ForEachReach(std::span<const TCanvas::TCorner> corners, int64_t width, int64_t height, Reach reach) const
+    {
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const int64_t x1 = std::max<int64_t>(corners[i].X, 0);
+            const int64_t y1 = std::max<int64_t>(corners[i].Y, 0);
+            const int64_t x2 = std::min<int64_t>(int64_t{corners[i].X} + width, Width);
+            const int64_t y2 = std::min<int64_t>(int64_t{corners[i].Y} + height, Height);
+            if (x1 >= x2 || y1 >= y2)
+                continue;
+            for (int64_t down = y1 / Rows; down <= (y2 - 1) / Rows; ++down)
+                for (int64_t across = x1 / Columns; across <= (x2 - 1) / Columns; ++across)
+                    reach(i, down * Across + across);
+        }
+    }
+
+    int64_t Width, Height, Across, Down;
+    std::vector<std::size_t> Starts; // of each tile's boxes, and the end of the last
+    std::vector<std::size_t> Boxes;
+};
 
 } // namespace
 
@@ -359,23 +411,23 @@ void TCanvas::EllipseAll(std::span<const TCorner> corners, int width, int height
     TPenPlotter pen(Bitmap, Pen, Background);
     const TEllipseShape& shape = KeptEllipse(width, height, pen.IsDotted());
     const TColor paper = Brush.Color;
-    const int64_t bitmapWidth = Bitmap.Width();
+    const TTiles tiles(Bitmap, corners, width, height);
     std::atomic<bool> touched = false;
-    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), RowsPerShapeBand, [&](std::size_t first, std::size_t last) {
-        const auto bandTop = static_cast<int64_t>(first);
-        const auto bandEnd = static_cast<int64_t>(last);
-        TPenPlotter bandPen = pen;
+    const auto drawTile = [&](int64_t tile) {
+        const int64_t top = tiles.Top(tile);
+        const int64_t end = tiles.End(tile);
+        const int64_t left = tiles.Left(tile);
+        const int64_t right = tiles.Right(tile);
+        TPenPlotter tilePen = pen;
         bool any = false;
-        for (const TCorner& corner : corners) {
-            const int64_t dx = corner.X;
-            const int64_t dy = corner.Y;
-            if (dy + height <= bandTop || dy >= bandEnd || dx + width <= 0 || dx >= bitmapWidth)
-                continue;
+        for (const std::size_t i : tiles.BoxesOf(tile)) {
+            const int64_t dx = corners[i].X;
+            const int64_t dy = corners[i].Y;
             for (const auto& fill : shape.Fills) {
                 const int64_t y = fill.Y + dy;
-                const int64_t x1 = std::max<int64_t>(fill.X1 + dx, 0);
-                const int64_t x2 = std::min<int64_t>(fill.X2 + dx, bitmapWidth);
-                if (y < bandTop || y >= bandEnd || x1 >= x2)
+                const int64_t x1 = std::max<int64_t>(fill.X1 + dx, left);
+                const int64_t x2 = std::min<int64_t>(fill.X2 + dx, right);
+                if (y < top || y >= end || x1 >= x2)
                     continue;
                 TColor* row = Bitmap.ScanLine(static_cast<int>(y));
                 std::fill(row + x1, row + x2, paper);
@@ -384,12 +436,16 @@ void TCanvas::EllipseAll(std::span<const TCorner> corners, int width, int height
             for (std::size_t k = 0; k < shape.Outline.size(); ++k) {
                 const int64_t x = shape.Outline[k].X + dx;
                 const int64_t y = shape.Outline[k].Y + dy;
-                if (x >= 0 && y >= bandTop && x < bitmapWidth && y < bandEnd)
-                    bandPen.Plot(x, y, static_cast<int64_t>(k));
+                if (x >= left && y >= top && x < right && y < end)
+                    tilePen.Plot(x, y, static_cast<int64_t>(k));
             }
         }
-        if (any || bandPen.Touched)
+        if (any || tilePen.Touched)
             touched.store(true, std::memory_order_relaxed);
+    };
+    TWorkers::ParallelFor(static_cast<std::size_t>(tiles.Count()), 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t tile = first; tile < last; ++tile)
+            drawTile(static_cast<int64_t>(tile));
     });
     if (touched)
         Bitmap.Changed();
@@ -490,11 +546,6 @@ void TCanvas::TextOut(int x, int y, const TGlyphSet& set, std::span<const std::u
 
 namespace {
 
-// Rows per band of TextOutAll: a band holds a few text cells' heights, so that most cells lie
-// in one band.
-constexpr std::size_t TextRowsPerBand = 32;
-constexpr int64_t BitsPerWord = 64;
-
 int64_t WordsFor(int64_t bits)
 {
     return (bits + BitsPerWord - 1) / BitsPerWord;
@@ -569,7 +620,7 @@ uint64_t ColumnsInWord(int64_t left, int64_t right, int64_t word)
 } // namespace
 
 // Each pixel of a text cell ends as the last text over it left it: the cell's paper, or ink where
-// that text's glyphs mark it within the cell. So each band takes the texts from the last to the
+// that text's glyphs mark it within the cell. So each tile takes its texts from the last to the
 // first and writes only the pixels no later text has covered, marking them covered as it goes: a
 // pile of texts one pixel apart costs its area once, not once per text.
 void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
@@ -579,60 +630,78 @@ void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set,
     if (corners.empty() || length == 0)
         return;
     const int64_t cellHeight = set.Face->CellHeight();
-    const int64_t bitmapWidth = Bitmap.Width();
     const TInkRows inkRows(set, cellHeight);
-    const int64_t coverWords = WordsFor(bitmapWidth);
-    const auto bandRows = std::min<int64_t>(static_cast<int64_t>(TextRowsPerBand), Bitmap.Height());
-    // Scratch for each worker slot, taken before the parts run: glyph numbers, pen positions and
-    // the covered pixels of a band.
-    const auto slots = static_cast<std::size_t>(TWorkers::Count());
-    std::vector<std::uint8_t> numbersBySlot(slots * length);
-    std::vector<int64_t> pensBySlot(slots * length);
     int64_t widest = 0;
     for (const TGlyph* glyph : set.Glyphs)
         widest = std::max<int64_t>(widest, glyph->Advance);
-    const auto startsPerText = static_cast<std::size_t>(static_cast<int64_t>(length) * widest - inkRows.From);
+    // A text is no wider than this: it is put in the tiles this reaches.
+    const int64_t widestText = static_cast<int64_t>(length) * widest;
+    const TTiles tiles(Bitmap, corners, widestText, cellHeight);
+    constexpr int64_t CoverWords = TTiles::Columns / BitsPerWord;
+    // Scratch for each worker slot, taken before the parts run: glyph numbers, pen positions, the
+    // glyphs started at each column and the covered pixels of a tile.
+    const auto slots = static_cast<std::size_t>(TWorkers::Count());
+    std::vector<std::uint8_t> numbersBySlot(slots * length);
+    std::vector<int64_t> pensBySlot(slots * length);
+    const auto startsPerText = static_cast<std::size_t>(widestText - inkRows.From);
     std::vector<std::uint32_t> startsBySlot(slots * startsPerText);
-    std::vector<uint64_t> coverBySlot(slots * static_cast<std::size_t>(bandRows * coverWords));
+    std::vector<uint64_t> coverBySlot(slots * static_cast<std::size_t>(TTiles::Rows * CoverWords));
+    // With glyphs of one width every text has the same pens: they are laid out once, for all.
+    const bool oneWidth = std::all_of(set.Glyphs.begin(), set.Glyphs.end(),
+                                      [&set](const TGlyph* glyph) { return glyph->Advance == set.Glyphs[0]->Advance; });
+    std::vector<int64_t> sharedPens(oneWidth ? length : 0);
+    std::vector<std::uint32_t> sharedStarts(oneWidth ? startsPerText : 0);
+    if (oneWidth) {
+        for (std::size_t g = 0; g < length; ++g)
+            sharedPens[g] = static_cast<int64_t>(g) * widest;
+        CountStarted(sharedPens.data(), length, static_cast<int64_t>(startsPerText), sharedStarts.data());
+    }
     const TColor paper = Brush.Color;
     const TColor ink = Font.Color;
     std::atomic<bool> touched = false;
-    const auto writeBand = [&](int64_t bandTop, int64_t bandEnd) {
+    const auto writeTile = [&](int64_t tile) {
         const auto slot = static_cast<std::size_t>(TWorkers::Slot());
         std::uint8_t* numbers = numbersBySlot.data() + slot * length;
-        int64_t* pens = pensBySlot.data() + slot * length;
-        std::uint32_t* started = startsBySlot.data() + slot * startsPerText;
-        uint64_t* cover = coverBySlot.data() + slot * static_cast<std::size_t>(bandRows * coverWords);
-        std::fill_n(cover, (bandEnd - bandTop) * coverWords, 0);
+        int64_t* pens = oneWidth ? sharedPens.data() : pensBySlot.data() + slot * length;
+        std::uint32_t* started = oneWidth ? sharedStarts.data() : startsBySlot.data() + slot * startsPerText;
+        uint64_t* cover = coverBySlot.data() + slot * static_cast<std::size_t>(TTiles::Rows * CoverWords);
+        const int64_t tileTop = tiles.Top(tile);
+        const int64_t tileLeft = tiles.Left(tile);
+        std::fill_n(cover, TTiles::Rows * CoverWords, 0);
         bool any = false;
-        for (std::size_t i = corners.size(); i-- > 0;) {
-            const int64_t x = corners[i].X;
-            const int64_t y = corners[i].Y;
-            const int64_t top = std::max(y, bandTop);
-            const int64_t end = std::min(y + cellHeight, bandEnd);
-            if (top >= end)
-                continue;
-            numbersOf(i, numbers);
-            int64_t width = 0;
-            for (std::size_t g = 0; g < length; ++g) {
-                pens[g] = width;
-                width += set.Glyphs[numbers[g]]->Advance;
+        const std::span<const std::size_t> texts = tiles.BoxesOf(tile);
+        for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+            const int64_t x = corners[*text].X;
+            const int64_t y = corners[*text].Y;
+            numbersOf(*text, numbers);
+            int64_t width = widestText;
+            if (!oneWidth) {
+                width = 0;
+                for (std::size_t g = 0; g < length; ++g) {
+                    pens[g] = width;
+                    width += set.Glyphs[numbers[g]]->Advance;
+                }
             }
-            const int64_t left = std::max<int64_t>(x, 0);
-            const int64_t right = std::min(x + width, bitmapWidth);
+            // Columns and rows relative to the tile's top left corner.
+            const int64_t left = std::max(x, tileLeft) - tileLeft;
+            const int64_t right = std::min(x + width, tiles.Right(tile)) - tileLeft;
+            const int64_t top = std::max(y, tileTop) - tileTop;
+            const int64_t end = std::min(y + cellHeight, tiles.End(tile)) - tileTop;
             if (left >= right)
                 continue;
             any = true;
-            CountStarted(pens, length, width - inkRows.From, started);
+            if (!oneWidth)
+                CountStarted(pens, length, width - inkRows.From, started);
             for (int64_t row = top; row < end; ++row) {
-                uint64_t* covered = cover + (row - bandTop) * coverWords;
-                TColor* line = Bitmap.ScanLine(static_cast<int>(row));
+                uint64_t* covered = cover + row * CoverWords;
+                TColor* line = Bitmap.ScanLine(static_cast<int>(tileTop + row)) + tileLeft;
                 for (int64_t word = left / BitsPerWord; word * BitsPerWord < right; ++word) {
                     const uint64_t columns = ColumnsInWord(left, right, word);
                     for (uint64_t fresh = columns & ~covered[word]; fresh != 0; fresh &= fresh - 1) {
-                        const int64_t px = word * BitsPerWord + __builtin_ctzll(fresh);
+                        const int64_t column = word * BitsPerWord + __builtin_ctzll(fresh);
                         // Glyphs are clipped to their cell, as TextOut clips them.
-                        line[px] = TextInked(inkRows, pens, numbers, started, row - y, px - x) ? ink : paper;
+                        const bool inked = TextInked(inkRows, pens, numbers, started, tileTop + row - y, tileLeft + column - x);
+                        line[column] = inked ? ink : paper;
                     }
                     covered[word] |= columns;
                 }
@@ -641,10 +710,9 @@ void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set,
         if (any)
             touched.store(true, std::memory_order_relaxed);
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), TextRowsPerBand, [&](std::size_t first, std::size_t last) {
-        // A part may hold several bands: the covered pixels are kept for one band at a time.
-        for (auto top = static_cast<int64_t>(first); top < static_cast<int64_t>(last); top += bandRows)
-            writeBand(top, std::min(top + bandRows, static_cast<int64_t>(last)));
+    TWorkers::ParallelFor(static_cast<std::size_t>(tiles.Count()), 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t tile = first; tile < last; ++tile)
+            writeTile(static_cast<int64_t>(tile));
     });
     if (touched)
         Bitmap.Changed();

@@ -82,8 +82,8 @@ public:
     // The ellipse inscribed in the box, outlined with the pen and filled with the brush.
     void Ellipse(int x1, int y1, int x2, int y2);
     // Ellipses inscribed in boxes of one size, width by height with box i's top-left corner at
-    // corners[i], as Ellipse draws them one after another; the rows of small boxes are split
-    // over the workers in bands. One change notification.
+    // corners[i], as Ellipse draws them one after another; for small boxes the picture is split
+    // over the workers in tiles. One change notification.
     struct TCorner {
         int X, Y;
     };
@@ -98,9 +98,9 @@ public:
     void TextOut(int x, int y, const TGlyphSet& set, std::span<const std::uint8_t> glyphNumbers);
     // Many texts of glyphs from the set, all of the same number of glyphs, written as TextOut
     // writes them one after another: text i at corners[i], its glyph numbers put by
-    // numbersOf(i, numbers). The rows are split over the workers in bands, each writing the rows
-    // of every text within its band in the texts' order, so numbersOf is called from several
-    // threads at once (and once for each band a text reaches). One change notification.
+    // numbersOf(i, numbers). The picture is split over the workers in tiles, each writing what
+    // the texts leave within it, so numbersOf is called from several threads at once (and once
+    // for each tile a text reaches). One change notification.
     using TGlyphNumbersOf = std::function<void(std::size_t i, std::uint8_t* numbers)>;
     void TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
                     const TGlyphNumbersOf& numbersOf);
