@@ -19,6 +19,9 @@ namespace {
 // The label digits, in the order of their glyph numbers: a label bit is its digit's number.
 constexpr char32_t LabelDigitCharacters[] = U"01";
 
+// Every edge is a solid black line.
+constexpr TColor EdgeColor = clBlack;
+
 // Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
 constexpr std::size_t MaxPairTablePoints = 4096;
@@ -72,10 +75,11 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
 } // namespace
 
 void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
-                         const TMotion* motion)
+                         const TMotion* motion, bool edgesPainted)
 {
+    assert(!edgesPainted || (!motion && Layered.Valid));
     TCanvas& canvas = bitmap.Canvas();
-    canvas.Pen.Color = clBlack;
+    canvas.Pen.Color = EdgeColor;
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
@@ -91,7 +95,7 @@ void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse&
     }
     if (motion && !motion->SettledEntries.empty())
         DrawGrowingEdges(canvas, figure, *motion);
-    else
+    else if (!edgesPainted)
         DrawEdges(bitmap, figure, vertices, motion == nullptr);
     DrawCircles(canvas);
     if (showLabels)
@@ -117,24 +121,44 @@ void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
     Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
 }
 
+bool TGraphPainter::LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices)
+{
+    Locate(figure, vertices);
+    return !LayEdges(bitmap, figure, vertices, true) && EdgeLayer.Kept() && Layered.Valid;
+}
+
+void TGraphPainter::PaintEdgesOnPaper(TBitmap& bitmap, TColor paper) const
+{
+    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, paper);
+}
+
+void TGraphPainter::RepaintEdges(TBitmap& bitmap, int top, int end) const
+{
+    EdgeLayer.PaintRows(bitmap, EdgeColor, top, end);
+}
+
 void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
+{
+    const bool missingVertex = LayEdges(bitmap, figure, vertices, keep);
+    EdgeLayer.PaintOnto(bitmap, EdgeColor);
+    if (missingVertex)
+        throw EListError();
+}
+
+bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
                       vertices, bitmap.Width(),         bitmap.Height()};
     const bool samePicture = Layered.Valid && Layered.Vertices == now.Vertices && Layered.Width == now.Width
                              && Layered.Height == now.Height;
     const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
-    const TColor color = bitmap.Canvas().Pen.Color;
-    if (samePoints && Layered.Edges == now.Edges) {
-        EdgeLayer.PaintOnto(bitmap, color);
-        return;
-    }
+    if (samePoints && Layered.Edges == now.Edges)
+        return false;
     if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
         Layered.Valid = false;
         AddPartners(figure, vertices);
         Layered = now;
-        EdgeLayer.PaintOnto(bitmap, color);
-        return;
+        return false;
     }
     // After a Reflect the old vertices keep their pixels and their lists: only the new half is
     // read, with a pair table of the new point numbers.
@@ -147,7 +171,7 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
     UsesPairTable = pointCount <= MaxPairTablePoints;
     auto start = [&](bool keepLines) {
         if (!keepLines)
-            EdgeLayer.Reset(bitmap, color);
+            EdgeLayer.Reset(bitmap, EdgeColor);
         if (UsesPairTable)
             PairBits.assign(pointCount * RowWords(pointCount), 0);
         const auto slots = static_cast<std::size_t>(TWorkers::Count());
@@ -174,12 +198,11 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
         // fails there: read again in order, up to that entry. Its lines stay.
         start(false);
         (this->*read)(figure, 0, figure.Count());
-        EdgeLayer.PaintOnto(bitmap, color);
-        throw EListError();
+        return true;
     }
     if (keep && EdgeLayer.Kept())
         Layered = now;
-    EdgeLayer.PaintOnto(bitmap, color);
+    return false;
 }
 
 void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits)

@@ -45,9 +45,21 @@ public:
     // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
     // the circles and, with showLabels, the labels in the label font, on the bitmap's canvas;
     // with a motion, as it says. An edge entry outside the vertex list raises EListError after
-    // the lines before it are drawn.
+    // the lines before it are drawn. With edgesPainted the edges are on the picture already
+    // (PaintEdgesOnPaper).
     void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
-              const TMotion* motion = nullptr);
+              const TMotion* motion = nullptr, bool edgesPainted = false);
+
+    // So that clearing the picture and painting the edges can be one pass: gets the edge layer
+    // of the figure at rest ready before anything is drawn. True when it is held as marks, to be
+    // painted with PaintEdgesOnPaper (and RepaintEdges where anything was drawn over them since);
+    // false when Draw is to draw the edges after all (no memory for marks, or an entry that names
+    // no vertex, for Draw to report in its place).
+    bool LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices);
+    // The whole bitmap in the paper colour with the laid edges on it.
+    void PaintEdgesOnPaper(TBitmap& bitmap, TColor paper) const;
+    // The laid edges painted again over the rows top .. end - 1.
+    void RepaintEdges(TBitmap& bitmap, int top, int end) const;
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
@@ -69,6 +81,9 @@ private:
     void Locate(const TFigure& figure, const TEllipse& vertices);
     // With keep, the edge layer is kept for the drawings after it.
     void DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep);
+    // The edge layer made up to date for the figure, unpainted; true when an entry names no
+    // vertex (the layer then holds the lines before it, and is not kept).
+    bool LayEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep);
     // Marks the lines of the entries of vertices [first, last) in the edge layer, up to the first
     // entry that names no vertex; false when there is one. Parts may run at once.
     bool ReadPairs(const TFigure& figure, std::size_t first, std::size_t last);

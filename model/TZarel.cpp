@@ -95,11 +95,32 @@ void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
 
 void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
 {
-    ClearPicture();
+    // With the edges laid as marks beforehand, clearing the picture paints them too, in one pass
+    // over it; the header and the construction marks drawn next go under them again.
+    const bool edgesFirst = !motion && Painter.LayEdgesFirst(Picture, Figure, VertexEllipse());
+    if (edgesFirst)
+        ClearPictureUnderEdges();
+    else
+        ClearPicture();
     DrawHeader();
     if (ShowConstructionFlag)
         DrawConstruction();
-    DrawGraphWith(motion);
+    if (edgesFirst) {
+        Painter.RepaintEdges(Picture, HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(Step));
+        if (ShowConstructionFlag)
+            Painter.RepaintEdges(Picture, CY - DotRadius, CY + DotRadius);
+    }
+    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag, motion, edgesFirst);
+}
+
+void TZarel::ClearPictureUnderEdges()
+{
+    // The canvas is left as ClearPicture leaves it; the background colour it would set is set
+    // again by the header's text before anything uses it.
+    TCanvas& canvas = Picture.Canvas();
+    canvas.Pen.Color = clWhite;
+    canvas.Brush.Color = clWhite;
+    Painter.PaintEdgesOnPaper(Picture, canvas.Brush.Color);
 }
 
 void TZarel::ClearPicture()
@@ -136,12 +157,7 @@ void TZarel::DrawConstruction()
 
 void TZarel::DrawGraph()
 {
-    DrawGraphWith(nullptr);
-}
-
-void TZarel::DrawGraphWith(const TGraphPainter::TMotion* motion)
-{
-    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag, motion);
+    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag);
 }
 
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const

@@ -90,7 +90,8 @@ private:
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);
-    void DrawGraphWith(const TGraphPainter::TMotion* motion);
+    // ClearPicture with the edges the painter laid beforehand painted in the same pass.
+    void ClearPictureUnderEdges();
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.

@@ -64,9 +64,60 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2)
     });
 }
 
+namespace {
+
+// Puts the ink on the marked pixels of [first, last) and, with paper, the paper on the others;
+// true when any is marked.
+bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, TColor ink,
+                const TColor* paper)
+{
+    bool any = false;
+    for (std::size_t i = first; i < last; i += BlockBytes) {
+        const std::size_t count = std::min(last - i, BlockBytes);
+        // A block's marks are copied out first: then they cannot change with the pixels, and
+        // the loops below become vector code.
+        std::uint8_t block[BlockBytes] = {};
+        std::memcpy(block, marks + i, count);
+        std::uint8_t seen = 0;
+        for (std::size_t j = 0; j < BlockBytes; ++j)
+            seen |= block[j];
+        TColor* row = pixels + i;
+        if (seen == 0) {
+            // Most blocks of a picture hold no line.
+            if (paper)
+                std::fill(row, row + count, *paper);
+            continue;
+        }
+        any = true;
+        // Marks are 0 or 1: all ones where marked, so the pixel takes the ink there.
+        if (paper) {
+            const TColor ground = *paper;
+            for (std::size_t j = 0; j < count; ++j)
+                row[j] = (ground & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
+        } else {
+            for (std::size_t j = 0; j < count; ++j)
+                row[j] = (row[j] & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
+        }
+    }
+    return any;
+}
+
+} // namespace
+
 void TLineMask::PaintOnto(TBitmap& bitmap, TColor color) const
 {
+    Paint(bitmap, color, nullptr);
+}
+
+void TLineMask::PaintOnPaper(TBitmap& bitmap, TColor color, TColor paper) const
+{
+    Paint(bitmap, color, &paper);
+}
+
+void TLineMask::Paint(TBitmap& bitmap, TColor color, const TColor* paper) const
+{
     assert(bitmap.Width() == W && bitmap.Height() == H);
+    assert(Kept() || !paper);
     if (Target) {
         if (DrewStraight)
             bitmap.Changed();
@@ -76,31 +127,21 @@ void TLineMask::PaintOnto(TBitmap& bitmap, TColor color) const
     const std::uint8_t* marks = Marks.get();
     TColor* pixels = bitmap.ScanLine(0);
     std::atomic<bool> touched = false;
-    TWorkers::ParallelFor(size, BytesPerPart, [&touched, marks, pixels, color](std::size_t first, std::size_t last) {
-        bool any = false;
-        for (std::size_t i = first; i < last; i += BlockBytes) {
-            const std::size_t count = std::min(last - i, BlockBytes);
-            // A block's marks are copied out first: then they cannot change with the pixels,
-            // and the loops below become vector code.
-            std::uint8_t block[BlockBytes] = {};
-            std::memcpy(block, marks + i, count);
-            std::uint8_t seen = 0;
-            for (std::size_t j = 0; j < BlockBytes; ++j)
-                seen |= block[j];
-            if (seen == 0)
-                continue; // most blocks of a picture hold no line
-            any = true;
-            TColor* row = pixels + i;
-            const TColor ink = color;
-            for (std::size_t j = 0; j < count; ++j) {
-                // Marks are 0 or 1: all ones where marked, so the pixel takes the colour there.
-                const TColor marked = TColor{0} - block[j];
-                row[j] = (row[j] & ~marked) | (ink & marked);
-            }
-        }
-        if (any)
+    TWorkers::ParallelFor(size, BytesPerPart, [&touched, marks, pixels, color, paper](std::size_t first, std::size_t last) {
+        if (PaintRange(marks, pixels, first, last, color, paper))
             touched.store(true, std::memory_order_relaxed);
     });
-    if (touched)
+    if (touched || (paper && size > 0))
+        bitmap.Changed();
+}
+
+void TLineMask::PaintRows(TBitmap& bitmap, TColor color, int top, int end) const
+{
+    assert(bitmap.Width() == W && bitmap.Height() == H && Kept());
+    top = std::clamp(top, 0, H);
+    end = std::clamp(end, top, H);
+    const auto first = static_cast<std::size_t>(top) * static_cast<std::size_t>(W);
+    const auto last = static_cast<std::size_t>(end) * static_cast<std::size_t>(W);
+    if (PaintRange(Marks.get(), bitmap.ScanLine(0), first, last, color, nullptr))
         bitmap.Changed();
 }

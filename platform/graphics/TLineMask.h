@@ -29,8 +29,15 @@ public:
     // Puts the colour on every marked pixel of a bitmap of the mask's size, with one change
     // notification when any pixel is marked (or, for lines drawn straight, when any was drawn).
     void PaintOnto(TBitmap& bitmap, TColor color) const;
+    // The same in one pass with the paper on every other pixel: clearing and painting at once.
+    // Only for lines held as marks.
+    void PaintOnPaper(TBitmap& bitmap, TColor color, TColor paper) const;
+    // PaintOnto for the rows top .. end - 1 alone, on one thread. Only for lines held as marks.
+    void PaintRows(TBitmap& bitmap, TColor color, int top, int end) const;
 
 private:
+    void Paint(TBitmap& bitmap, TColor color, const TColor* paper) const;
+
     int W = 0;
     int H = 0;
     std::unique_ptr<std::uint8_t[]> Marks;
