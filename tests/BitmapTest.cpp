@@ -1,12 +1,15 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -46,6 +49,39 @@ TEST(BitmapTest, ResizeKeepsTheOverlapAndWhitensTheRest)
     EXPECT_EQ(bitmap.Pixel(1, 1), Red);
     EXPECT_EQ(bitmap.Pixel(2, 2), clWhite) << "a column cut off and grown back is new, so white";
     EXPECT_EQ(bitmap.Pixel(3, 0), clWhite);
+}
+
+// A large picture is filled on the workers: at every thread count it keeps the overlap and
+// whitens the rest, growing and shrinking in either direction.
+TEST(BitmapTest, LargeResizeKeepsTheOverlapAndWhitensTheRestAtEveryThreadCount)
+{
+    struct TSize {
+        int Width, Height;
+    };
+    for (const int threads : {1, 3, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TWorkers::SetCount(threads);
+        TBitmap bitmap;
+        bitmap.SetWidth(1500);
+        bitmap.SetHeight(800);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1500; ++x)
+                bitmap.ScanLine(y)[x] = static_cast<TColor>(y * 1500 + x);
+        TSize kept{1500, 800};
+        for (const TSize size : {TSize{1700, 900}, TSize{1000, 1200}, TSize{2000, 700}}) {
+            bitmap.SetWidth(size.Width);
+            bitmap.SetHeight(size.Height);
+            kept = {std::min(kept.Width, size.Width), std::min(kept.Height, size.Height)};
+            int wrong = 0;
+            for (int y = 0; y < size.Height; ++y)
+                for (int x = 0; x < size.Width; ++x) {
+                    const bool old = x < kept.Width && y < kept.Height;
+                    wrong += bitmap.Pixel(x, y) != (old ? static_cast<TColor>(y * 1500 + x) : clWhite);
+                }
+            EXPECT_EQ(wrong, 0) << size.Width << "x" << size.Height;
+        }
+    }
+    TWorkers::SetCount(0);
 }
 
 TEST_F(TCountedBitmap, NotifiesActualSizeChangesOnly)

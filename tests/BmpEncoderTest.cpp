@@ -2,6 +2,7 @@
 #include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 #include "support/BmpDecoder.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -114,6 +116,23 @@ TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(bitmap.Pixel(x, y), TestColor(x, y));
+}
+
+// The rows of a large picture are converted on the workers: at every thread count the file reads
+// back as the picture, row for row.
+TEST(BmpEncoderTest, LargePictureReadsBackAtEveryThreadCount)
+{
+    const TBitmap bitmap = MakeTestPattern(301, 700);
+    std::vector<TColor> expected;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        expected.insert(expected.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+    for (const int threads : {1, 3, 16}) {
+        TWorkers::SetCount(threads);
+        const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+        ExpectBmpHeaders(file, bitmap.Width(), bitmap.Height());
+        EXPECT_TRUE(DecodeBmpPixels(file, DecodeBmpHeaders(file)) == expected) << threads << " threads";
+    }
+    TWorkers::SetCount(0);
 }
 
 enum TChildResult { StreamErrorRaised = 10, NothingRaised = 11, OtherRaised = 12, SetupFailed = 13 };

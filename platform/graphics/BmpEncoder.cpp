@@ -4,6 +4,7 @@
 #include "TBitmap.h"
 
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/TWorkers.h"
 
 #include <cstddef>
 #include <limits>
@@ -84,20 +85,26 @@ void WriteHeaders(TFieldWriter& out, std::uint32_t width, std::uint32_t height, 
     out.U32(0); // Important colours
 }
 
-// The buffer arrives zeroed, so the fill bytes at the end of each row are already 0.
+// Rows per part of the conversion split over the workers.
+constexpr std::size_t RowsPerPart = 64;
+
+// The buffer arrives zeroed, so the fill bytes at the end of each row are already 0. The file's
+// rows run bottom-up; they are converted on the workers.
 void WriteRows(const TBitmap& bitmap, std::uint8_t* rows, std::size_t rowSize)
 {
     const int width = bitmap.Width();
     const int height = bitmap.Height();
-    for (int y = height - 1; y >= 0; --y, rows += rowSize) {
-        const TColor* source = bitmap.ScanLine(y);
-        std::uint8_t* target = rows;
-        for (int x = 0; x < width; ++x, target += BytesPerPixel) {
-            target[0] = BlueOf(source[x]);
-            target[1] = GreenOf(source[x]);
-            target[2] = RedOf(source[x]);
+    TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart, [&](std::size_t first, std::size_t last) {
+        for (std::size_t row = first; row < last; ++row) {
+            const TColor* source = bitmap.ScanLine(height - 1 - static_cast<int>(row));
+            std::uint8_t* target = rows + row * rowSize;
+            for (int x = 0; x < width; ++x, target += BytesPerPixel) {
+                target[0] = BlueOf(source[x]);
+                target[1] = GreenOf(source[x]);
+                target[2] = RedOf(source[x]);
+            }
         }
-    }
+    });
 }
 
 } // namespace

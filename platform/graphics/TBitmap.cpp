@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/TWorkers.h"
 
 #include <algorithm>
 #include <new>
@@ -11,6 +12,8 @@ namespace {
 
 // Beyond this a picture is no longer a picture: refuse before asking for the memory.
 constexpr long long MaxPixelBytes = 1LL << 31;
+// Pixels per part of a new picture's filling split over the workers.
+constexpr std::size_t PixelsPerPart = std::size_t{1} << 18;
 
 } // namespace
 
@@ -49,17 +52,25 @@ void TBitmap::SetSize(int width, int height)
     // that does not grow gives back more than it takes, so it must not fail for want of room.
     if (pixelCount > Pixels.size() && !MemoryBudget::CanHave(pixelCount * sizeof(TColor)))
         throw EOutOfResources();
-    std::vector<TColor> resized;
+    decltype(Pixels) resized;
     try {
-        resized.assign(pixelCount, clWhite);
+        resized.resize(pixelCount);
     } catch (const std::bad_alloc&) {
         throw EOutOfResources();
     }
-    // Keep what the old picture had where the two overlap, as a resized window keeps its image.
+    // Keep what the old picture had where the two overlap, as a resized window keeps its image;
+    // the rest is white.
     const int keepW = std::min(width, W);
     const int keepH = std::min(height, H);
-    for (int y = 0; y < keepH; ++y)
-        std::copy_n(ScanLine(y), keepW, resized.data() + static_cast<std::size_t>(y) * width);
+    const auto rowsPerPart = static_cast<std::size_t>(std::max<std::size_t>(1, PixelsPerPart / std::max(1, width)));
+    TWorkers::ParallelFor(static_cast<std::size_t>(height), rowsPerPart, [&](std::size_t first, std::size_t last) {
+        for (auto y = static_cast<int>(first); y < static_cast<int>(last); ++y) {
+            TColor* row = resized.data() + static_cast<std::size_t>(y) * width;
+            const int kept = y < keepH ? keepW : 0;
+            std::copy_n(ScanLine(y), kept, row);
+            std::fill(row + kept, row + width, clWhite);
+        }
+    });
     Pixels.swap(resized);
     W = width;
     H = height;
