@@ -23,10 +23,25 @@ constexpr char32_t LabelDigitCharacters[] = U"01";
 // most); beyond it pairs are told apart within each run of vertices at one pixel.
 constexpr std::size_t MaxPairTablePoints = 4096;
 constexpr std::size_t BitsPerWord = 64;
-// Vertices per part of the edge reading, and first-half vertices per part after a Connect:
-// enough work to outweigh handing a part to a thread.
+// Vertices per part of the edge reading, and first-half vertices per part after a Connect, at
+// most and at least: enough work to outweigh handing a part to a thread. Within these bounds a
+// part holds about LinePixelsPerPart pixels of lines.
 constexpr std::size_t VerticesPerPart = 2048;
 constexpr std::size_t PartnersPerPart = 16384;
+constexpr std::size_t MinVerticesPerPart = 16;
+constexpr double LinePixelsPerPart = 1 << 16;
+
+// Vertices per part for reading entriesPerVertex entries of each: while the vertices have pixels
+// of their own each entry is a line about as long as the ellipse's larger semi-axis (a wide
+// picture's lines are long); where many share a pixel, most of their lines are the same.
+std::size_t PartSize(double entriesPerVertex, std::size_t vertexCount, std::size_t pointCount,
+                     const TEllipse& vertices, std::size_t most)
+{
+    const double distinct = vertexCount == 0 ? 1 : std::min(1.0, static_cast<double>(pointCount) / static_cast<double>(vertexCount));
+    const double pixels = entriesPerVertex * distinct * std::max({vertices.SemiAxisX, vertices.SemiAxisY, 1.0});
+    const double size = LinePixelsPerPart / std::max(pixels, 1.0);
+    return std::clamp(static_cast<std::size_t>(size), MinVerticesPerPart, most);
+}
 
 // Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot
 // past the points. A run meets each target many times: marks without reads keep the loop free
@@ -116,7 +131,7 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
     }
     if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
         Layered.Valid = false;
-        AddPartners(figure);
+        AddPartners(figure, vertices);
         Layered = now;
         EdgeLayer.PaintOnto(bitmap, color);
         return;
@@ -147,7 +162,10 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
     const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
     start(reflected);
     std::atomic<bool> missingVertex = false;
-    TWorkers::ParallelFor(figure.Count() - firstNew, VerticesPerPart, [&](std::size_t first, std::size_t last) {
+    const double entriesPerVertex =
+        static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
+    const std::size_t partSize = PartSize(entriesPerVertex, figure.Count(), pointCount, vertices, VerticesPerPart);
+    TWorkers::ParallelFor(figure.Count() - firstNew, partSize, [&](std::size_t first, std::size_t last) {
         if (!(this->*read)(figure, firstNew + first, firstNew + last))
             missingVertex.store(true, std::memory_order_relaxed);
     });
@@ -271,12 +289,13 @@ bool TGraphPainter::ReadRuns(const TFigure& figure, std::size_t first, std::size
     return !missingVertex;
 }
 
-void TGraphPainter::AddPartners(const TFigure& figure)
+void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
 {
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
-    TWorkers::ParallelFor(count / 2, PartnersPerPart, [&](std::size_t first, std::size_t last) {
+    const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
+    TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
         std::uint64_t previous = ~std::uint64_t{0};
         for (std::size_t i = first; i < last; ++i) {
             const std::uint32_t from = pointOf[i];

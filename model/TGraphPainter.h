@@ -74,7 +74,7 @@ private:
     bool ReadPairs(const TFigure& figure, std::size_t first, std::size_t last);
     bool ReadRuns(const TFigure& figure, std::size_t first, std::size_t last);
     // Adds the entries the last Connect gave: vertex i of the first half to Count() - 1 - i.
-    void AddPartners(const TFigure& figure);
+    void AddPartners(const TFigure& figure, const TEllipse& vertices);
     // Marks the line from vertex point `from` to `to` unless the pair table has it already; and
     // the lines to the points of a word of its row.
     void AddPair(std::uint32_t from, std::uint32_t to);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -568,6 +569,60 @@ TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
             EXPECT_EQ(notified, 2) << "one notification for all the ellipses, one for all the texts";
         }
         EXPECT_EQ(atOnce.Canvas().BackgroundColor(), Blue);
+    }
+    TWorkers::SetCount(0);
+}
+
+// Texts piled one pixel apart along an arc, as labels round an ellipse lie, and texts scattered
+// over them, drawn all at once are the same drawn one by one: with glyphs of unequal widths whose ink reaches past their advance or
+// before their pen (f, j, _), with ink wider than 64 pixels, across many bands and off the edges.
+TEST(CanvasTextTest, PiledTextsOfGlyphsOfAnyWidthAreTheOneByOneDrawings)
+{
+    constexpr int Width = 230;
+    constexpr int Height = 300;
+    constexpr std::size_t Length = 4;
+    std::vector<TCanvas::TCorner> corners;
+    for (int i = 0; i < 700; ++i) {
+        const double t = 0.01 * i;
+        corners.push_back({static_cast<int>(std::lround(90 + 150 * std::cos(t))), static_cast<int>(std::lround(150 - 170 * std::sin(t)))});
+    }
+    // Scattered texts on top, most of them seen whole.
+    for (int i = 0; i < 60; ++i)
+        corners.push_back({(i * 47) % (Width + 60) - 40, (i * 71) % (Height + 40) - 20});
+    const auto numbersOf = [](std::size_t i, std::uint8_t* numbers) {
+        for (std::size_t g = 0; g < Length; ++g)
+            numbers[g] = static_cast<std::uint8_t>((i / (g + 1) + g) % 4);
+    };
+    struct TCase {
+        const char* Font;
+        int Size;
+        int Threads;
+    };
+    const TCase cases[] = {{"Small Fonts", 5, 1}, {"Small Fonts", 5, 3}, {"MS Sans Serif", 10, 16}, {"MS Sans Serif", 60, 3}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Font) + " " + std::to_string(c.Size) + ", " + std::to_string(c.Threads) + " threads");
+        TWorkers::SetCount(c.Threads);
+        TBitmap oneByOne;
+        TBitmap atOnce;
+        for (TBitmap* bitmap : {&oneByOne, &atOnce}) {
+            bitmap->SetWidth(Width);
+            bitmap->SetHeight(Height);
+            bitmap->Canvas().Font.Name = c.Font;
+            bitmap->Canvas().Font.Size = c.Size;
+            bitmap->Canvas().Font.Color = Red;
+            bitmap->Canvas().Brush.Color = Blue;
+        }
+        const TGlyphSet oneGlyphs = oneByOne.Canvas().GlyphSet(U"fWj_");
+        std::vector<std::uint8_t> numbers(Length);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            numbersOf(i, numbers.data());
+            oneByOne.Canvas().TextOut(corners[i].X, corners[i].Y, oneGlyphs, numbers);
+        }
+        const TGlyphSet glyphs = atOnce.Canvas().GlyphSet(U"fWj_");
+        atOnce.Canvas().TextOutAll(corners, glyphs, Length, numbersOf);
+        EXPECT_EQ(Picture(atOnce), Picture(oneByOne));
+        EXPECT_NE(Picture(atOnce).find('r'), std::string::npos);
+        EXPECT_NE(Picture(atOnce).find('b'), std::string::npos);
     }
     TWorkers::SetCount(0);
 }

@@ -493,32 +493,119 @@ namespace {
 // Rows per band of TextOutAll: a band holds a few text cells' heights, so that most cells lie
 // in one band.
 constexpr std::size_t TextRowsPerBand = 32;
+constexpr int64_t BitsPerWord = 64;
+
+int64_t WordsFor(int64_t bits)
+{
+    return (bits + BitsPerWord - 1) / BitsPerWord;
+}
+
+// The glyphs' inked pixels as rows of bits: bit j of glyph g's row r is the column From + j from
+// its pen position, in the cell's row r. Span is the widest reach of any glyph's ink.
+struct TInkRows {
+    int64_t From = 0;
+    int64_t Span = 0;
+    int64_t Words = 0; // per glyph row
+    int64_t Height = 0;
+    std::vector<uint64_t> Bits;
+
+    TInkRows(const TGlyphSet& set, int64_t cellHeight) : Height(cellHeight)
+    {
+        int64_t to = 0;
+        for (const auto& ink : set.Ink)
+            for (const TGlyphSet::TInk& dot : ink) {
+                From = std::min<int64_t>(From, dot.Column);
+                to = std::max<int64_t>(to, dot.Column);
+            }
+        Span = to - From + 1;
+        Words = WordsFor(Span);
+        Bits.assign(static_cast<std::size_t>(static_cast<int64_t>(set.Ink.size()) * Height * Words), 0);
+        for (std::size_t g = 0; g < set.Ink.size(); ++g)
+            for (const TGlyphSet::TInk& dot : set.Ink[g]) {
+                const int64_t bit = dot.Column - From;
+                Bits[static_cast<std::size_t>(Offset(g, dot.Row) + bit / BitsPerWord)] |= uint64_t{1} << (bit % BitsPerWord);
+            }
+    }
+    int64_t Offset(std::size_t glyph, int64_t row) const { return (static_cast<int64_t>(glyph) * Height + row) * Words; }
+    bool Inked(std::size_t glyph, int64_t row, int64_t column) const
+    {
+        const int64_t bit = column - From;
+        return (Bits[static_cast<std::size_t>(Offset(glyph, row) + bit / BitsPerWord)] >> (bit % BitsPerWord)) & 1;
+    }
+};
+
+// Whether the text's glyphs ink its cell's column (0 .. width - 1) in the row. Glyph g reaches
+// the columns pens[g] + From .. pens[g] + From + Span - 1, and the pens never go back, so only the
+// glyphs before started[column - From], the number of those that reach no further left, can.
+bool TextInked(const TInkRows& ink, const int64_t* pens, const std::uint8_t* numbers, const std::uint32_t* started,
+               int64_t row, int64_t column)
+{
+    for (int64_t g = int64_t{started[column - ink.From]} - 1; g >= 0 && pens[g] + ink.From + ink.Span > column; --g)
+        if (ink.Inked(numbers[g], row, column - pens[g]))
+            return true;
+    return false;
+}
+
+// started[c] becomes the number of glyphs whose pen lies at or before the column c, for c from 0
+// to count - 1.
+void CountStarted(const int64_t* pens, std::size_t length, int64_t count, std::uint32_t* started)
+{
+    std::size_t g = 0;
+    for (int64_t c = 0; c < count; ++c) {
+        while (g < length && pens[g] <= c)
+            ++g;
+        started[c] = static_cast<std::uint32_t>(g);
+    }
+}
+
+// The columns [left, right) that fall in a word of a row of bits.
+uint64_t ColumnsInWord(int64_t left, int64_t right, int64_t word)
+{
+    const int64_t from = std::max(left, word * BitsPerWord) - word * BitsPerWord;
+    const int64_t to = std::min(right, (word + 1) * BitsPerWord) - word * BitsPerWord;
+    return (to - from == BitsPerWord ? ~uint64_t{0} : (uint64_t{1} << (to - from)) - 1) << from;
+}
 
 } // namespace
 
+// Each pixel of a text cell ends as the last text over it left it: the cell's paper, or ink where
+// that text's glyphs mark it within the cell. So each band takes the texts from the last to the
+// first and writes only the pixels no later text has covered, marking them covered as it goes: a
+// pile of texts one pixel apart costs its area once, not once per text.
 void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
                          const TGlyphNumbersOf& numbersOf)
 {
     Background = Brush.Color;
     if (corners.empty() || length == 0)
         return;
-    // Scratch for each worker slot, taken before the parts run: glyph numbers and pen positions.
+    const int64_t cellHeight = set.Face->CellHeight();
+    const int64_t bitmapWidth = Bitmap.Width();
+    const TInkRows inkRows(set, cellHeight);
+    const int64_t coverWords = WordsFor(bitmapWidth);
+    const auto bandRows = std::min<int64_t>(static_cast<int64_t>(TextRowsPerBand), Bitmap.Height());
+    // Scratch for each worker slot, taken before the parts run: glyph numbers, pen positions and
+    // the covered pixels of a band.
     const auto slots = static_cast<std::size_t>(TWorkers::Count());
     std::vector<std::uint8_t> numbersBySlot(slots * length);
     std::vector<int64_t> pensBySlot(slots * length);
+    int64_t widest = 0;
+    for (const TGlyph* glyph : set.Glyphs)
+        widest = std::max<int64_t>(widest, glyph->Advance);
+    const auto startsPerText = static_cast<std::size_t>(static_cast<int64_t>(length) * widest - inkRows.From);
+    std::vector<std::uint32_t> startsBySlot(slots * startsPerText);
+    std::vector<uint64_t> coverBySlot(slots * static_cast<std::size_t>(bandRows * coverWords));
     const TColor paper = Brush.Color;
     const TColor ink = Font.Color;
-    const int64_t cellHeight = set.Face->CellHeight();
-    const int64_t bitmapWidth = Bitmap.Width();
     std::atomic<bool> touched = false;
-    const auto writeBand = [&](std::size_t first, std::size_t last) {
+    const auto writeBand = [&](int64_t bandTop, int64_t bandEnd) {
         const auto slot = static_cast<std::size_t>(TWorkers::Slot());
         std::uint8_t* numbers = numbersBySlot.data() + slot * length;
         int64_t* pens = pensBySlot.data() + slot * length;
-        const auto bandTop = static_cast<int64_t>(first);
-        const auto bandEnd = static_cast<int64_t>(last);
+        std::uint32_t* started = startsBySlot.data() + slot * startsPerText;
+        uint64_t* cover = coverBySlot.data() + slot * static_cast<std::size_t>(bandRows * coverWords);
+        std::fill_n(cover, (bandEnd - bandTop) * coverWords, 0);
         bool any = false;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
+        for (std::size_t i = corners.size(); i-- > 0;) {
             const int64_t x = corners[i].X;
             const int64_t y = corners[i].Y;
             const int64_t top = std::max(y, bandTop);
@@ -536,25 +623,29 @@ void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set,
             if (left >= right)
                 continue;
             any = true;
+            CountStarted(pens, length, width - inkRows.From, started);
             for (int64_t row = top; row < end; ++row) {
+                uint64_t* covered = cover + (row - bandTop) * coverWords;
                 TColor* line = Bitmap.ScanLine(static_cast<int>(row));
-                std::fill(line + left, line + right, paper);
-            }
-            for (std::size_t g = 0; g < length; ++g) {
-                for (const TGlyphSet::TInk& dot : set.Ink[numbers[g]]) {
-                    const int64_t column = pens[g] + dot.Column;
-                    const int64_t row = y + dot.Row;
-                    const int64_t px = x + column;
-                    // Glyphs are clipped to their cell, as TextOut clips them, and to the band.
-                    if (column >= 0 && column < width && row >= top && row < end && px >= left && px < right)
-                        Bitmap.ScanLine(static_cast<int>(row))[px] = ink;
+                for (int64_t word = left / BitsPerWord; word * BitsPerWord < right; ++word) {
+                    const uint64_t columns = ColumnsInWord(left, right, word);
+                    for (uint64_t fresh = columns & ~covered[word]; fresh != 0; fresh &= fresh - 1) {
+                        const int64_t px = word * BitsPerWord + __builtin_ctzll(fresh);
+                        // Glyphs are clipped to their cell, as TextOut clips them.
+                        line[px] = TextInked(inkRows, pens, numbers, started, row - y, px - x) ? ink : paper;
+                    }
+                    covered[word] |= columns;
                 }
             }
         }
         if (any)
             touched.store(true, std::memory_order_relaxed);
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), TextRowsPerBand, writeBand);
+    TWorkers::ParallelFor(static_cast<std::size_t>(Bitmap.Height()), TextRowsPerBand, [&](std::size_t first, std::size_t last) {
+        // A part may hold several bands: the covered pixels are kept for one band at a time.
+        for (auto top = static_cast<int64_t>(first); top < static_cast<int64_t>(last); top += bandRows)
+            writeBand(top, std::min(top + bandRows, static_cast<int64_t>(last)));
+    });
     if (touched)
         Bitmap.Changed();
 }
