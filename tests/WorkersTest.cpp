@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -107,6 +108,27 @@ TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
     });
     EXPECT_FALSE(outOfRange);
     EXPECT_FALSE(shared);
+}
+
+// Waking a worker costs more than a small part gains, and on a busy machine the caller waits for
+// every worker that took a part: a job wakes about one thread for every four parts.
+TEST(WorkersTest, ASmallJobRunsOnFewThreads)
+{
+    TWorkerCount count(16);
+    const std::pair<std::size_t, std::size_t> cases[] = {{8, 2}, {16, 4}, {32, 8}};
+    for (const auto& [parts, most] : cases) {
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        TWorkers::ParallelFor(parts * 100, 100, [&](std::size_t, std::size_t) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                threads.insert(std::this_thread::get_id());
+            }
+            // Long enough for every woken worker to take a part.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        EXPECT_LE(threads.size(), most) << parts << " parts";
+    }
 }
 
 TEST(WorkersTest, AnExceptionInAPartReachesTheCallerAfterThePartsStop)

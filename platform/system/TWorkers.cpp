@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,22 +78,44 @@ void StartWorkers(tbb::task_arena& arena, int count)
     });
 }
 
-// The arena with the chosen number of slots, made on first use and again when the count changes.
-tbb::task_arena& Arena(int count)
+// Parts a job needs for each thread it wakes: a small job wakes few workers, and so waits on few
+// of them when the machine is busy and a worker is not run at once.
+constexpr std::size_t PartsPerThread = 4;
+
+// The arenas for one count: the first with every slot, each next with half as many, down to two.
+// They share one set of workers, started once with the first.
+struct TArenas {
+    int Count = 0;
+    std::vector<int> Slots;
+    std::vector<std::unique_ptr<tbb::task_arena>> BySize;
+};
+
+// The arena for a job of that many parts: the smallest with a slot for every PartsPerThread
+// parts, or the largest. All are made on first use and again when the count changes.
+tbb::task_arena& Arena(int count, std::size_t parts)
 {
     static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
-    static std::unique_ptr<tbb::task_arena> arena;
-    if (!arena || arena->max_concurrency() != count) {
+    static TArenas arenas;
+    if (arenas.Count != count) {
 #if defined(__GLIBC__)
         // Each thread's first allocation would reserve an allocator arena of its own, tens of
         // megabytes of address space the memory check counts as taken. The parts allocate
         // nothing, so one arena serves all.
         mallopt(M_ARENA_MAX, 1);
 #endif
-        arena = std::make_unique<tbb::task_arena>(count);
-        StartWorkers(*arena, count);
+        arenas = {};
+        for (int slots = count; slots >= 2; slots /= 2) {
+            arenas.Slots.push_back(slots);
+            arenas.BySize.push_back(std::make_unique<tbb::task_arena>(slots));
+        }
+        arenas.Count = count;
+        StartWorkers(*arenas.BySize.front(), count);
     }
-    return *arena;
+    const std::size_t wanted = parts / PartsPerThread;
+    std::size_t level = 0;
+    while (level + 1 < arenas.Slots.size() && static_cast<std::size_t>(arenas.Slots[level + 1]) >= wanted)
+        ++level;
+    return *arenas.BySize[level];
 }
 
 } // namespace
@@ -145,7 +168,7 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         body(0, count);
         return;
     }
-    Arena(threads).execute([&] {
+    Arena(threads, count / grain).execute([&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
                           [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
     });
