@@ -89,6 +89,7 @@ void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse&
         assert(motion->Angles.size() == figure.Count());
         Located.Valid = Layered.Valid = false;
         const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+        ++Locations;
         Locator.Locate(motion->Angles, ascending, vertices, motion->Fold);
     } else {
         Locate(figure, vertices);
@@ -117,6 +118,7 @@ void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
         && Located.Vertices == vertices)
         return;
     Located.Valid = false;
+    ++Locations;
     Locator.Locate(figure, vertices);
     Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
 }
@@ -359,20 +361,23 @@ void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, con
     }
 }
 
-// Drawn becomes the last vertex at each point with that point, in vertex order.
-void TGraphPainter::CollectInOrder(const std::vector<std::size_t>& lastAtPoint)
+const std::vector<std::pair<std::size_t, std::uint32_t>>& TGraphPainter::InOrder(TOrder& order,
+                                                                                const std::vector<std::size_t>& lastAtPoint)
 {
-    Drawn.clear();
+    if (order.Of == Locations)
+        return order.Drawn;
+    order.Drawn.clear();
     for (std::size_t point = 0; point < lastAtPoint.size(); ++point)
-        Drawn.emplace_back(lastAtPoint[point], static_cast<std::uint32_t>(point));
-    std::sort(Drawn.begin(), Drawn.end());
+        order.Drawn.emplace_back(lastAtPoint[point], static_cast<std::uint32_t>(point));
+    std::sort(order.Drawn.begin(), order.Drawn.end());
+    order.Of = Locations;
+    return order.Drawn;
 }
 
 void TGraphPainter::DrawCircles(TCanvas& canvas)
 {
-    CollectInOrder(Locator.LastAtVertexPoint());
     Corners.clear();
-    for (const auto& [k, point] : Drawn) {
+    for (const auto& [k, point] : InOrder(CircleOrder, Locator.LastAtVertexPoint())) {
         const TPoint p = Locator.VertexPoints()[point];
         Corners.push_back({p.X - DotRadius, p.Y - DotRadius});
     }
@@ -399,15 +404,15 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
         return;
     }
     const int width = length * zeroWidth;
-    CollectInOrder(Locator.LastAtLabelPoint());
+    const auto& drawn = InOrder(LabelOrder, Locator.LastAtLabelPoint());
     Corners.clear();
-    for (const auto& [k, point] : Drawn) {
+    for (const auto& [k, point] : drawn) {
         const TPoint anchor = Locator.LabelPoints()[point];
         const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
         Corners.push_back({cell.X, cell.Y});
     }
     canvas.TextOutAll(Corners, digits, static_cast<std::size_t>(length),
-                      [&](std::size_t i, std::uint8_t* numbers) { figure.LabelDigits(Drawn[i].first, numbers); });
+                      [&](std::size_t i, std::uint8_t* numbers) { figure.LabelDigits(drawn[i].first, numbers); });
 }
 
 // Labels of different widths: every one, in order, where the motion puts it.

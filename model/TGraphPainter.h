@@ -99,8 +99,14 @@ private:
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, const TMotion* motion);
     void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices,
                         const TMotion* motion);
-    // Drawn becomes the last vertex at each point with that point, in vertex order.
-    void CollectInOrder(const std::vector<std::size_t>& lastAtPoint);
+    // The last vertex at each point with that point, in vertex order, worked out once for each
+    // location of the points.
+    struct TOrder {
+        std::uint64_t Of = ~std::uint64_t{0}; // the location it was worked out for
+        std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
+    };
+    const std::vector<std::pair<std::size_t, std::uint32_t>>& InOrder(TOrder& order,
+                                                                      const std::vector<std::size_t>& lastAtPoint);
 
     TVertexLocator Locator;
     TSource Located;
@@ -114,7 +120,10 @@ private:
     // points a run reaches.
     std::vector<std::vector<std::uint8_t>> SeenBySlot;
     std::vector<std::vector<std::uint32_t>> TargetsBySlot;
-    std::vector<std::pair<std::size_t, std::uint32_t>> Drawn; // (vertex, point)
+    // The number of times the points were located, which names the location an order is for.
+    std::uint64_t Locations = 0;
+    TOrder CircleOrder;
+    TOrder LabelOrder;
     std::vector<std::uint8_t> Digits;
-    std::vector<TCanvas::TCorner> Corners; // of the circles or labels drawn, in Drawn's order
+    std::vector<TCanvas::TCorner> Corners; // of the circles or labels drawn, in their order
 };
