@@ -557,6 +557,8 @@ int64_t WordsFor(int64_t bits)
 struct TInkRows {
     int64_t From = 0;
     int64_t Span = 0;
+    // Every glyph's ink lies within its own advance, as a font's digits mostly do.
+    bool OwnColumns = false;
     int64_t Words = 0; // per glyph row
     int64_t Height = 0;
     std::vector<uint64_t> Bits;
@@ -571,6 +573,8 @@ struct TInkRows {
             }
         Span = to - From + 1;
         Words = WordsFor(Span);
+        OwnColumns = From == 0 && std::all_of(set.Glyphs.begin(), set.Glyphs.end(),
+                                              [this](const TGlyph* glyph) { return glyph->Advance >= Span; });
         Bits.assign(static_cast<std::size_t>(static_cast<int64_t>(set.Ink.size()) * Height * Words), 0);
         for (std::size_t g = 0; g < set.Ink.size(); ++g)
             for (const TGlyphSet::TInk& dot : set.Ink[g]) {
@@ -592,6 +596,11 @@ struct TInkRows {
 bool TextInked(const TInkRows& ink, const int64_t* pens, const std::uint8_t* numbers, const std::uint32_t* started,
                int64_t row, int64_t column)
 {
+    if (ink.OwnColumns) {
+        // Only the glyph whose advance holds the column can ink it.
+        const std::size_t g = started[column] - 1;
+        return ink.Inked(numbers[g], row, column - pens[g]);
+    }
     for (int64_t g = int64_t{started[column - ink.From]} - 1; g >= 0 && pens[g] + ink.From + ink.Span > column; --g)
         if (ink.Inked(numbers[g], row, column - pens[g]))
             return true;

@@ -72,31 +72,42 @@ bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, st
                 const TColor* paper)
 {
     bool any = false;
-    for (std::size_t i = first; i < last; i += BlockBytes) {
-        const std::size_t count = std::min(last - i, BlockBytes);
-        // A block's marks are copied out first: then they cannot change with the pixels, and
-        // the loops below become vector code.
-        std::uint8_t block[BlockBytes] = {};
-        std::memcpy(block, marks + i, count);
-        std::uint8_t seen = 0;
-        for (std::size_t j = 0; j < BlockBytes; ++j)
-            seen |= block[j];
+    std::size_t i = first;
+    for (; i + BlockBytes <= last; i += BlockBytes) {
+        // A block's marks are copied out first, whole words of a fixed size: then they cannot
+        // change with the pixels, and the loops below become vector code.
+        std::uint64_t words[BlockBytes / sizeof(std::uint64_t)];
+        std::memcpy(words, marks + i, BlockBytes);
+        std::uint64_t seen = 0;
+        for (const std::uint64_t word : words)
+            seen |= word;
         TColor* row = pixels + i;
         if (seen == 0) {
             // Most blocks of a picture hold no line.
             if (paper)
-                std::fill(row, row + count, *paper);
+                std::fill(row, row + BlockBytes, *paper);
             continue;
         }
         any = true;
+        std::uint8_t block[BlockBytes];
+        std::memcpy(block, words, BlockBytes);
         // Marks are 0 or 1: all ones where marked, so the pixel takes the ink there.
         if (paper) {
             const TColor ground = *paper;
-            for (std::size_t j = 0; j < count; ++j)
+            for (std::size_t j = 0; j < BlockBytes; ++j)
                 row[j] = (ground & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
         } else {
-            for (std::size_t j = 0; j < count; ++j)
+            for (std::size_t j = 0; j < BlockBytes; ++j)
                 row[j] = (row[j] & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
+        }
+    }
+    // The last few pixels, one at a time.
+    for (; i < last; ++i) {
+        if (marks[i]) {
+            pixels[i] = ink;
+            any = true;
+        } else if (paper) {
+            pixels[i] = *paper;
         }
     }
     return any;
