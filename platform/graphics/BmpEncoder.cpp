@@ -85,8 +85,9 @@ void WriteHeaders(TFieldWriter& out, std::uint32_t width, std::uint32_t height, 
     out.U32(0); // Important colours
 }
 
-// Rows per part of the conversion split over the workers.
-constexpr std::size_t RowsPerPart = 64;
+// Rows per part of the conversion split over the workers: few, so that workers still waking up
+// find parts left.
+constexpr std::size_t RowsPerPart = 8;
 
 // The buffer arrives zeroed, so the fill bytes at the end of each row are already 0. The file's
 // rows run bottom-up; they are converted on the workers.

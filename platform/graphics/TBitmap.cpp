@@ -12,8 +12,9 @@ namespace {
 
 // Beyond this a picture is no longer a picture: refuse before asking for the memory.
 constexpr long long MaxPixelBytes = 1LL << 31;
-// Pixels per part of a new picture's filling split over the workers.
-constexpr std::size_t PixelsPerPart = std::size_t{1} << 18;
+// Pixels per part of a new picture's filling split over the workers: small, so that workers
+// still waking up find parts left.
+constexpr std::size_t PixelsPerPart = std::size_t{1} << 15;
 
 } // namespace
 

@@ -37,8 +37,9 @@ TBox Clipped(const TBox& box, const TBitmap& bitmap)
 }
 
 // Fills the part of the box inside the bitmap; true when that part is not empty.
-// Pixels per part of a large fill split over the workers: a smaller fill is quicker done alone.
-constexpr int64_t PixelsPerFillPart = int64_t{1} << 18;
+// Pixels per part of a large fill split over the workers: a smaller fill is quicker done alone,
+// and smaller parts leave parts for workers still waking up.
+constexpr int64_t PixelsPerFillPart = int64_t{1} << 15;
 
 bool FillBox(TBitmap& bitmap, const TBox& box, TColor color)
 {

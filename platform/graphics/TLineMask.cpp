@@ -13,8 +13,8 @@
 namespace {
 
 // Marks per part of the work on the whole mask split over the workers, and per block that
-// painting looks at as one.
-constexpr std::size_t BytesPerPart = std::size_t{1} << 18;
+// painting looks at as one. Parts are small, so that workers still waking up find parts left.
+constexpr std::size_t BytesPerPart = std::size_t{1} << 15;
 constexpr std::size_t BlockBytes = 64;
 
 } // namespace
