@@ -148,12 +148,26 @@ void TVertexLocator::TPieceLocator::Locate()
 
 void TVertexLocator::Locate(const TFigure& figure, const TEllipse& vertices)
 {
-    Locate({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices, TFold{});
+    const bool reflected = Kept.Figure == &figure && Kept.Vertices == vertices && InRuns && figure.AnglesAscending()
+                           && figure.Count() == 2 * Count
+                           && figure.OnlyReflectedSince(Kept.AnglesVersion, Kept.EdgesVersion);
+    Kept = {};
+    LocatePieces({figure.Angles(), figure.Count()}, figure.AnglesAscending(), vertices, TFold{},
+                 reflected ? PieceCount : 0);
+    Kept = {&figure, vertices, figure.AnglesVersion(), figure.EdgesVersion()};
 }
 
 void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, const TEllipse& vertices,
                             const TFold& fold)
 {
+    Kept = {};
+    LocatePieces(angleList, ascending, vertices, fold, 0);
+}
+
+void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascending, const TEllipse& vertices,
+                                  const TFold& fold, std::size_t keptPieces)
+{
+    const std::size_t first = keptPieces > 0 ? Pieces[keptPieces - 1].End : 0;
     Count = angleList.size();
     Reserve(Count);
     InRuns = ascending;
@@ -167,9 +181,10 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
         {TPlotEvaluator(ScaledVertically(vertices, fold.Factor)),
          TPlotEvaluator(ScaledVertically(LabelEllipse(vertices), fold.Factor))}};
     try {
-        CutIntoPieces(std::min(fold.First, Count));
-        TWorkers::ParallelFor(PieceCount, 1, [&](std::size_t first, std::size_t last) {
-            for (std::size_t p = first; p < last; ++p) {
+        PieceCount = keptPieces;
+        CutIntoPieces(first, std::max(first, std::min(fold.First, Count)));
+        TWorkers::ParallelFor(PieceCount - keptPieces, 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t p = keptPieces + from; p < keptPieces + to; ++p) {
                 TPiece& piece = Pieces[p];
                 const TPlotEvaluator* pair = evaluators[piece.Ellipses];
                 TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.get(), InRuns, piece).Locate();
@@ -177,16 +192,16 @@ void TVertexLocator::Locate(std::span<const double> angleList, bool ascending, c
         });
         JoinPieces();
     } catch (const std::bad_alloc&) {
+        PieceCount = 0;
         throw EOutOfMemory();
     }
-    TWorkers::ParallelFor(PieceCount, 1, [this](std::size_t first, std::size_t last) { NumberVertices(first, last); });
+    TWorkers::ParallelFor(PieceCount, 1, [this](std::size_t from, std::size_t to) { NumberVertices(from, to); });
     PointNumbers[Count] = static_cast<std::uint32_t>(VertexSet.Size());
 }
 
-void TVertexLocator::CutIntoPieces(std::size_t firstFolded)
+void TVertexLocator::CutIntoPieces(std::size_t first, std::size_t firstFolded)
 {
-    PieceCount = 0;
-    const std::size_t parts[2][2] = {{0, firstFolded}, {firstFolded, Count}};
+    const std::size_t parts[2][2] = {{first, firstFolded}, {firstFolded, Count}};
     for (std::size_t ellipses = 0; ellipses < 2; ++ellipses) {
         const auto [begin, end] = parts[ellipses];
         if (begin == end)
@@ -194,12 +209,12 @@ void TVertexLocator::CutIntoPieces(std::size_t firstFolded)
         const std::size_t length = end - begin;
         const std::size_t pieces = std::clamp<std::size_t>(length / MinPieceVertices, 1, MaxPiecesPerPart);
         const std::size_t step = (length + pieces - 1) / pieces;
-        for (std::size_t first = begin; first < end; first += step) {
+        for (std::size_t from = begin; from < end; from += step) {
             if (PieceCount == Pieces.size())
                 Pieces.emplace_back();
             TPiece& piece = Pieces[PieceCount++];
-            piece.Begin = first;
-            piece.End = std::min(end, first + step);
+            piece.Begin = from;
+            piece.End = std::min(end, from + step);
             piece.Ellipses = ellipses;
         }
     }

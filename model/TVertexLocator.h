@@ -11,7 +11,8 @@
 //
 // The vertices are located in pieces of a fixed size, on the workers, each piece with points
 // numbered on its own; the pieces are then joined in order. The pieces do not depend on the
-// number of threads, so neither does any number.
+// number of threads, so neither does any number. After a Reflect of the figure last located,
+// the old vertices keep their angles and their pieces: only the mirror half is located.
 
 #include "TEllipse.h"
 #include "TFigure.h"
@@ -79,8 +80,20 @@ private:
     };
     class TPieceLocator;
 
-    // Cuts each of the two parts, unfolded and folded, into pieces.
-    void CutIntoPieces(std::size_t firstFolded);
+    // What a figure's last locating was made from: after one Reflect of it the old vertices keep
+    // their angles, and their pieces stay as they were located.
+    struct TKept {
+        const TFigure* Figure = nullptr;
+        TEllipse Vertices;
+        std::uint64_t AnglesVersion = 0;
+        std::uint64_t EdgesVersion = 0;
+    };
+
+    // Locates every vertex from the first that the first kept pieces do not hold.
+    void LocatePieces(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TFold& fold,
+                      std::size_t keptPieces);
+    // Cuts each of the two parts, unfolded and folded, into pieces, from vertex first on.
+    void CutIntoPieces(std::size_t first, std::size_t firstFolded);
     // Numbers the pieces' points among all, in piece order, and joins their runs.
     void JoinPieces();
     // Every vertex's number among all points, piece by piece.
@@ -93,6 +106,7 @@ private:
     std::vector<TRun> Runs;
     std::vector<TPiece> Pieces; // kept between drawings for their memory; only the first PieceCount count
     std::size_t PieceCount = 0;
+    TKept Kept;
     std::unique_ptr<std::uint32_t[]> PointNumbers; // its contents are dead between drawings
     std::size_t PointNumbersRoom = 0;
 };

@@ -1,4 +1,5 @@
 #include "model/PictureLayout.h"
+#include "model/TFigure.h"
 #include "model/TPlotEvaluator.h"
 #include "model/TVertexLocator.h"
 #include "platform/system/TWorkers.h"
@@ -169,6 +170,48 @@ TEST(VertexLocator, LocatingASmallerFigureAfterALargerOneKeepsNothingOfIt)
     reused.Locate(FigureAngles(14), true, ellipse, {});
     reused.Locate(small, true, ellipse, {});
     EXPECT_TRUE(Copy(reused, small.size()) == Copy(fresh, small.size()));
+}
+
+// After a Reflect the old half's pieces are kept: every step of the cycles, located by one
+// locator in turn, gives what a fresh one gives, at every thread count.
+TEST(VertexLocator, LocatingEachStepInTurnGivesWhatLocatingAfreshGives)
+{
+    const TEllipse ellipse{128, 134, 96, 96.5};
+    for (const int threads : {1, 3, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TWorkers::SetCount(threads);
+        TFigure figure;
+        TVertexLocator inTurn;
+        inTurn.Locate(figure, ellipse);
+        for (int cycle = 0; cycle < 15; ++cycle) {
+            for (int step = 0; step < 4; ++step) {
+                if (step == 0)
+                    figure.Scale();
+                else if (step == 1)
+                    figure.Reflect();
+                else if (step == 2)
+                    figure.Connect();
+                else
+                    figure.Complete();
+                inTurn.Locate(figure, ellipse);
+                TVertexLocator fresh;
+                fresh.Locate(figure, ellipse);
+                ASSERT_TRUE(Copy(inTurn, figure.Count()) == Copy(fresh, figure.Count()))
+                    << "cycle " << cycle << ", step " << step;
+                ExpectRunsIn(inTurn, 0, figure.Count());
+            }
+        }
+        // A motion's angles in between keep nothing for the next figure.
+        inTurn.Locate(BackAndForth(std::vector<double>(figure.Angles(), figure.Angles() + figure.Count()), 100), false,
+                      ellipse, {});
+        figure.Scale();
+        figure.Reflect();
+        inTurn.Locate(figure, ellipse);
+        TVertexLocator fresh;
+        fresh.Locate(figure, ellipse);
+        EXPECT_TRUE(Copy(inTurn, figure.Count()) == Copy(fresh, figure.Count()));
+    }
+    TWorkers::SetCount(0);
 }
 
 } // namespace
