@@ -144,8 +144,9 @@ TEST(VertexLocator, EveryVertexHasItsPixelAndEveryPointItsLastVertexAtEveryThrea
                 firstAt[point] = std::min(firstAt[point], k);
             }
             EXPECT_EQ(locator.PointOf()[count], points.size());
-            if (c.Ascending)
+            if (c.Ascending) {
                 EXPECT_TRUE(std::is_sorted(firstAt.begin(), firstAt.end()));
+            }
             EXPECT_EQ(LastAtByPoint(points, locator.LastAtVertexPoint()), expected.LastAtVertex);
             EXPECT_EQ(LastAtByPoint(locator.LabelPoints(), locator.LastAtLabelPoint()), expected.LastAtLabel);
             ExpectRunsIn(locator, 0, count);

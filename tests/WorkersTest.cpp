@@ -3,6 +3,7 @@
 #include "support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -112,22 +113,17 @@ TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
 
 // Waking a worker costs more than a small part gains, and on a busy machine the caller waits for
 // every worker that took a part: a job wakes about one thread for every four parts.
-TEST(WorkersTest, ASmallJobRunsOnFewThreads)
+TEST(WorkersTest, ASmallJobWakesNoMoreWorkersThanItHasParts)
 {
     TWorkerCount count(16);
-    const std::pair<std::size_t, std::size_t> cases[] = {{8, 2}, {16, 4}, {32, 8}};
-    for (const auto& [parts, most] : cases) {
-        std::mutex lock;
-        std::set<std::thread::id> threads;
+    // The slots of the arena a job runs in: the workers it may wake.
+    const std::pair<std::size_t, int> cases[] = {{4, 4}, {5, 8}, {8, 8}, {9, 16}, {40, 16}};
+    for (const auto& [parts, slots] : cases) {
+        std::atomic<int> most = 0;
         TWorkers::ParallelFor(parts * 100, 100, [&](std::size_t, std::size_t) {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                threads.insert(std::this_thread::get_id());
-            }
-            // Long enough for every woken worker to take a part.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            most = std::max(most.load(), tbb::this_task_arena::max_concurrency());
         });
-        EXPECT_LE(threads.size(), most) << parts << " parts";
+        EXPECT_EQ(most.load(), slots) << parts << " parts";
     }
 }
 

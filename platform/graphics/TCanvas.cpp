@@ -364,6 +364,8 @@ public:
         ForEachReach(corners, width, height, [&](std::size_t i, int64_t tile) { Boxes[next[static_cast<std::size_t>(tile)]++] = i; });
     }
     int64_t Count() const { return Across * Down; }
+    // Boxes reached, summed over the tiles: the work drawing them takes.
+    std::size_t Reaches() const { return Boxes.size(); }
     int64_t Top(int64_t tile) const { return tile / Across * Rows; }
     int64_t End(int64_t tile) const { return std::min(Top(tile) + Rows, Height); }
     int64_t Left(int64_t tile) const { return tile % Across * Columns; }
@@ -396,6 +398,24 @@ private:
     std::vector<std::size_t> Starts; // of each tile's boxes, and the end of the last
     std::vector<std::size_t> Boxes;
 };
+
+// Drawing fewer boxes than this takes less time than waking the workers does.
+constexpr std::size_t ReachesForWorkers = 256;
+
+// Calls draw(tile) for every tile: on the workers, or on the calling thread when there is little to draw.
+template <typename Draw>
+void DrawTiles(const TTiles& tiles, const Draw& draw)
+{
+    const auto body = [&](std::size_t first, std::size_t last) {
+        for (std::size_t tile = first; tile < last; ++tile)
+            draw(static_cast<int64_t>(tile));
+    };
+    const auto count = static_cast<std::size_t>(tiles.Count());
+    if (tiles.Reaches() < ReachesForWorkers)
+        body(0, count);
+    else
+        TWorkers::ParallelFor(count, 1, body);
+}
 
 } // namespace
 
@@ -444,10 +464,7 @@ void TCanvas::EllipseAll(std::span<const TCorner> corners, int width, int height
         if (any || tilePen.Touched)
             touched.store(true, std::memory_order_relaxed);
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(tiles.Count()), 1, [&](std::size_t first, std::size_t last) {
-        for (std::size_t tile = first; tile < last; ++tile)
-            drawTile(static_cast<int64_t>(tile));
-    });
+    DrawTiles(tiles, drawTile);
     if (touched)
         Bitmap.Changed();
 }
@@ -720,10 +737,7 @@ void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set,
         if (any)
             touched.store(true, std::memory_order_relaxed);
     };
-    TWorkers::ParallelFor(static_cast<std::size_t>(tiles.Count()), 1, [&](std::size_t first, std::size_t last) {
-        for (std::size_t tile = first; tile < last; ++tile)
-            writeTile(static_cast<int64_t>(tile));
-    });
+    DrawTiles(tiles, writeTile);
     if (touched)
         Bitmap.Changed();
 }

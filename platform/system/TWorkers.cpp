@@ -78,10 +78,6 @@ void StartWorkers(tbb::task_arena& arena, int count)
     });
 }
 
-// Parts a job needs for each thread it wakes: a small job wakes few workers, and so waits on few
-// of them when the machine is busy and a worker is not run at once.
-constexpr std::size_t PartsPerThread = 4;
-
 // The arenas for one count: the first with every slot, each next with half as many, down to two.
 // They share one set of workers, started once with the first.
 struct TArenas {
@@ -90,8 +86,9 @@ struct TArenas {
     std::vector<std::unique_ptr<tbb::task_arena>> BySize;
 };
 
-// The arena for a job of that many parts: the smallest with a slot for every PartsPerThread
-// parts, or the largest. All are made on first use and again when the count changes.
+// The arena for a job of that many parts: the smallest with a slot for each part, or the largest.
+// A job wakes no more workers than it has parts, and so waits on no more of them when the machine
+// is busy and a worker is not run at once. All are made on first use and again when the count changes.
 tbb::task_arena& Arena(int count, std::size_t parts)
 {
     static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
@@ -111,9 +108,8 @@ tbb::task_arena& Arena(int count, std::size_t parts)
         arenas.Count = count;
         StartWorkers(*arenas.BySize.front(), count);
     }
-    const std::size_t wanted = parts / PartsPerThread;
     std::size_t level = 0;
-    while (level + 1 < arenas.Slots.size() && static_cast<std::size_t>(arenas.Slots[level + 1]) >= wanted)
+    while (level + 1 < arenas.Slots.size() && static_cast<std::size_t>(arenas.Slots[level + 1]) >= parts)
         ++level;
     return *arenas.BySize[level];
 }
