@@ -3,12 +3,12 @@
 // written out ("Graph"); the bytes go to a sink that only counts them.
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
-#include "model/TConstructionAnimation.h"
 #include "model/TZarel.h"
+#include "output/graph/GraphFile.h"
+#include "output/raster/TGifEncoder.h"
+#include "output/raster/TGifPalette.h"
+#include "output/TConstructionAnimation.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TGifEncoder.h"
-#include "platform/graphics/TGifPalette.h"
 
 #include <benchmark/benchmark.h>
 

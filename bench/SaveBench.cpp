@@ -4,9 +4,10 @@
 
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
-#include "platform/graphics/PictureFormat.h"
+#include "output/PictureFormat.h"
+#include "output/PictureSave.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TMemorySink.h"
 #include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -44,9 +45,9 @@ const TZarel& Model()
 void Save(benchmark::State& state, TPictureFormat format)
 {
     const TZarel& model = Model();
-    const std::string path = (BenchFolder() / model.PictureFileName(format)).string();
+    const std::string path = (BenchFolder() / PictureFileName(model, format)).string();
     for (auto _ : state)
-        model.SavePictureAs(path, format);
+        SavePictureAs(model, path, format);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 
@@ -55,7 +56,7 @@ void Encode(benchmark::State& state, TPictureFormat format)
     const TZarel& model = Model();
     for (auto _ : state) {
         TMemorySink sink;
-        model.EncodePicture(format, sink);
+        EncodePicture(model, format, sink);
         benchmark::DoNotOptimize(sink.Bytes().data());
     }
 }

@@ -1,15 +1,10 @@
 #include "TZarel.h"
 
 #include "ConstructionCycle.h"
-#include "PictureLayout.h"
-#include "PictureName.h"
-#include "TPlotEvaluator.h"
-#include "VectorPicture.h"
-#include "platform/graphics/BmpEncoder.h"
-#include "platform/graphics/Errors.h"
-#include "platform/graphics/PictureFile.h"
-#include "platform/graphics/PngEncoder.h"
+#include "model/drawing/PictureLayout.h"
+#include "model/drawing/TPlotEvaluator.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 
 #include <string>
@@ -35,7 +30,7 @@ void TZarel::Scale()
 {
     RequireStepMemory(0, Figure.Count());
     Figure.Scale();
-    Step = ::StepName(TStep::Scale);
+    Step = TStep::Scale;
     Redraw();
 }
 
@@ -46,7 +41,7 @@ void TZarel::Reflect()
         throw EListError();
     RequireStepMemory(Figure.BytesForReflect(), 2 * Figure.Count());
     Figure.Reflect();
-    Step = ::StepName(TStep::Reflect);
+    Step = TStep::Reflect;
     Redraw();
 }
 
@@ -54,7 +49,7 @@ void TZarel::Connect()
 {
     RequireStepMemory(Figure.BytesForConnect(), Figure.Count());
     Figure.Connect();
-    Step = ::StepName(TStep::Connect);
+    Step = TStep::Connect;
     Redraw();
 }
 
@@ -62,7 +57,7 @@ void TZarel::Complete()
 {
     RequireStepMemory(Figure.BytesForComplete(), Figure.Count());
     Figure.Complete();
-    Step = ::StepName(TStep::Complete);
+    Step = TStep::Complete;
     ++Dimension;
     Redraw();
 }
@@ -106,7 +101,7 @@ void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
     if (ShowConstructionFlag)
         DrawConstruction();
     if (edgesFirst) {
-        Painter.RepaintEdges(Picture, HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(Step));
+        Painter.RepaintEdges(Picture, HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(StepName()));
         if (ShowConstructionFlag)
             Painter.RepaintEdges(Picture, CY - DotRadius, CY + DotRadius);
     }
@@ -140,8 +135,9 @@ void TZarel::DrawHeader()
     HeaderTextColor = canvas.Font.Color;
     canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
-        const int w = canvas.TextWidth(Step);
-        canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);
+        const std::string step = StepName();
+        const int w = canvas.TextWidth(step);
+        canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, step);
     }
 }
 
@@ -163,31 +159,4 @@ void TZarel::DrawGraph()
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 {
     return ReferencePlotPosition(angle, {CX, CY, sx, sy});
-}
-
-void TZarel::SavePicture() const
-{
-    SavePictureAs(PictureFileName(), TPictureFormat::Bmp);
-}
-
-void TZarel::SavePictureAs(const std::string& path, TPictureFormat format) const
-{
-    // The file is opened first, so that one which may not be replaced is refused before any
-    // encoding work is spent.
-    WriteFileReplacing(path, [this, format](TByteSink& out) { EncodePicture(format, out); });
-}
-
-void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
-{
-    switch (format) {
-    case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
-    case TPictureFormat::Png: EncodePng(Picture, out); return;
-    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorFormat::Svg, out); return;
-    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorFormat::Pdf, out); return;
-    }
-}
-
-std::string TZarel::PictureFileName(TPictureFormat format) const
-{
-    return ::PictureFileName(Dimension, Step, format);
 }

@@ -1,8 +1,8 @@
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
-#include "support/PictureComparison.h"
 #include "platform/system/TWorkers.h"
+#include "support/PictureComparison.h"
 #include "support/ReferenceDrawing.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,14 @@
 // from librsvg, pdftoppm and pdftotext from poppler) find their shapes and text.
 
 #include "model/ConstructionCycle.h"
-#include "model/PictureLayout.h"
+#include "model/drawing/PictureLayout.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
+#include "output/PictureSave.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
-#include "platform/graphics/TMemorySink.h"
+#include "platform/system/Errors.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
@@ -59,7 +60,7 @@ struct TPictureAt {
 std::string Encode(const TZarel& model, TPictureFormat format)
 {
     TMemorySink sink;
-    model.EncodePicture(format, sink);
+    EncodePicture(model, format, sink);
     return {sink.Bytes().begin(), sink.Bytes().end()};
 }
 
@@ -350,7 +351,7 @@ TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
     } sink;
     const TPictureAt picture(2);
     for (const TPictureFormat format : {TPictureFormat::Svg, TPictureFormat::Pdf})
-        EXPECT_THROW(picture.Model->EncodePicture(format, sink), EWriteError);
+        EXPECT_THROW(EncodePicture(*picture.Model, format, sink), EWriteError);
 }
 
 // Short of memory for the drawing (the check before drawing starts, or the drawing itself), the
@@ -368,7 +369,7 @@ TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
                 return 2;
             TMemorySink sink;
             try {
-                picture.Model->EncodePicture(format, sink);
+                EncodePicture(*picture.Model, format, sink);
             } catch (const EOutOfMemory&) {
                 return sink.Bytes().empty() ? 0 : 3;
             }

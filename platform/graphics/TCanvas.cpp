@@ -2,8 +2,8 @@
 
 #include "Font/TFontEngine.h"
 #include "LineRaster.h"
-#include "TBitmap.h"
 #include "platform/system/TWorkers.h"
+#include "TBitmap.h"
 
 #include <algorithm>
 #include <atomic>

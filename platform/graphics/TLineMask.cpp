@@ -1,8 +1,8 @@
 #include "TLineMask.h"
 
 #include "LineRaster.h"
-#include "TBitmap.h"
 #include "platform/system/TWorkers.h"
+#include "TBitmap.h"
 
 #include <algorithm>
 #include <atomic>

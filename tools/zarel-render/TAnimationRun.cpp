@@ -3,9 +3,9 @@
 #include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
-#include "model/TConstructionAnimation.h"
-#include "platform/graphics/TGifEncoder.h"
-#include "platform/graphics/TGifPalette.h"
+#include "output/raster/TGifEncoder.h"
+#include "output/raster/TGifPalette.h"
+#include "output/TConstructionAnimation.h"
 
 #include <string>
 

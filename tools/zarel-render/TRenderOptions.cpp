@@ -1,9 +1,9 @@
 #include "TRenderOptions.h"
 
 #include "model/ConstructionCycle.h"
-#include "platform/graphics/FileExtension.h"
+#include "output/raster/TGifEncoder.h"
+#include "platform/files/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TGifEncoder.h"
 #include "platform/system/TWorkers.h"
 
 #include <cerrno>

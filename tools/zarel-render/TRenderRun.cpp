@@ -5,10 +5,11 @@
 #include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
 #include "model/TZarel.h"
+#include "output/graph/GraphFile.h"
+#include "output/PictureSave.h"
+#include "platform/files/TReplacingFile.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TReplacingFile.h"
 #include "platform/system/TWorkers.h"
 
 #include <iostream>
@@ -41,8 +42,8 @@ void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TP
 
 void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
-    const std::string path = PicturePath(options.Dir, model.PictureFileName(options.Format));
-    model.SavePictureAs(path, options.Format);
+    const std::string path = PicturePath(options.Dir, PictureFileName(model, options.Format));
+    SavePictureAs(model, path, options.Format);
     progress.Clear();
     out << path << "\n";
     out.flush();

@@ -3,7 +3,7 @@
 #include "TRenderOptions.h"
 #include "TRenderRun.h"
 
-#include "platform/graphics/Errors.h"
+#include "platform/system/Errors.h"
 
 #include "ZarelVersion.h"
 

@@ -1,6 +1,6 @@
 #include "TFontEngine.h"
 
-#include "../Errors.h"
+#include "platform/system/Errors.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,0 +1,417 @@
+#include "TReplacingFile.h"
+
+#include "platform/system/Errors.h"
+#include "TRemovedOnSignal.h"
+
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A replacing file keeps the old one's permission bits, but not setuid, setgid and sticky: a
+// picture is no program, and a rewritten file must not become one that runs as someone else.
+constexpr mode_t KeptPermissionBits = 0777;
+constexpr mode_t NewFileMode = 0666;
+// Small writes are gathered to this size before they go to the file.
+constexpr std::size_t GatherSize = std::size_t{1} << 16;
+constexpr std::string_view HiddenPrefix = ".";
+constexpr std::string_view NamedTemplateSuffix = ".XXXXXX";
+constexpr std::size_t LinkSuffixLength = 6;
+constexpr int LinkNameAttempts = 100;
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// A dangling link or a loop of links has no file to replace.
+std::string FollowLinks(const std::string& fileName)
+{
+    struct stat info {};
+    if (lstat(fileName.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return fileName;
+    char* resolved = realpath(fileName.c_str(), nullptr);
+    if (resolved == nullptr)
+        throw EFCreateError(fileName);
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+std::size_t BaseNameStart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t start = BaseNameStart(path);
+    if (start == 0)
+        return ".";
+    return start == 1 ? "/" : path.substr(0, start - 1);
+}
+
+// A temporary name in the same folder starts with "." so it never looks like a picture file.
+// A base name near the system's limit is shortened, so that every name that can be saved has
+// room for its temporary one.
+std::string HiddenName(const std::string& path, std::string_view suffix)
+{
+    const std::size_t start = BaseNameStart(path);
+    const std::size_t room = NAME_MAX - HiddenPrefix.size() - suffix.size();
+    std::string name = path.substr(0, start);
+    name += HiddenPrefix;
+    name += std::string_view(path).substr(start, room);
+    name += suffix;
+    return name;
+}
+
+std::string RandomSuffix()
+{
+    static constexpr std::string_view Digits = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter {0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t value = (now ^ (static_cast<std::uint64_t>(getpid()) << 40) ^ counter.fetch_add(1)) * 0x9E3779B97F4A7C15u;
+    std::string suffix = ".";
+    for (std::size_t i = 0; i < LinkSuffixLength; ++i, value /= Digits.size())
+        suffix += Digits[(value >> 20) % Digits.size()];
+    return suffix;
+}
+
+// Kernels and file systems without unnamed files answer O_TMPFILE with one of these.
+bool UnnamedFilesUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+bool PermissionRefused(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// An unnamed file gets its name through /proc/self/fd; without /proc it could never get one.
+bool UnnamedFilesCanBeNamed()
+{
+    return access("/proc/self/fd", X_OK) == 0;
+}
+
+// Returns false with errno set when the unnamed file cannot get that name.
+bool LinkUnnamed(int fd, const std::string& name)
+{
+    // Processes with CAP_DAC_READ_SEARCH may link the descriptor itself; everyone else links it
+    // through its /proc entry.
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const std::string procEntry = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, procEntry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Over a file size limit the kernel would kill the process with SIGXFSZ; ignored, the write
+// fails with EFBIG instead and is reported like a full disk.
+class TFileSizeSignalIgnored {
+public:
+    TFileSizeSignalIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        Saved = sigaction(SIGXFSZ, &ignore, &Previous) == 0;
+    }
+    TFileSizeSignalIgnored(const TFileSizeSignalIgnored&) = delete;
+    TFileSizeSignalIgnored& operator=(const TFileSizeSignalIgnored&) = delete;
+    ~TFileSizeSignalIgnored()
+    {
+        if (Saved)
+            sigaction(SIGXFSZ, &Previous, nullptr);
+    }
+
+private:
+    struct sigaction Previous {};
+    bool Saved = false;
+};
+
+// The guarded signals wait while a file gets a name and that name goes on the removal list, so
+// no interruption falls between the two.
+class TSignalsHeld {
+public:
+    TSignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &Previous);
+    }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Previous, nullptr); }
+
+private:
+    sigset_t Previous {};
+};
+
+// Returns false when fewer bytes than asked could be written.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    const TFileSizeSignalIgnored signalIgnored;
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
+bool SyncToDisk(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL;
+}
+
+} // namespace
+
+TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind)
+    : FileName(fileName), TargetPath(FollowLinks(fileName))
+{
+    InspectTarget();
+    try {
+        OpenTemporary(kind);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+TReplacingFile::~TReplacingFile()
+{
+    Discard();
+}
+
+void TReplacingFile::Discard()
+{
+    if (Fd >= 0)
+        close(Fd);
+    Fd = -1;
+    if (!NamedPath.empty())
+        unlink(NamedPath.c_str());
+    NamedPath.clear();
+    NamedGuard.reset();
+}
+
+// Refuses an old file that may not be replaced; notes what the new file takes over from it.
+void TReplacingFile::InspectTarget()
+{
+    struct stat info {};
+    if (lstat(TargetPath.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(FileName);
+        TargetMode = NewFileMode & ~CurrentUmask();
+        return;
+    }
+    // Not a plain file, or a link that appeared since the links were followed. The owner's write
+    // bit stops root too; a set-user-ID caller must be allowed as itself too.
+    const bool allowed = S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0
+        && faccessat(AT_FDCWD, TargetPath.c_str(), W_OK, AT_EACCESS) == 0
+        && (getuid() == geteuid() || access(TargetPath.c_str(), W_OK) == 0);
+    if (!allowed)
+        throw EFCreateError(FileName);
+    TargetExists = true;
+    TargetMode = info.st_mode & KeptPermissionBits;
+    TargetOwner = info.st_uid;
+    TargetGroup = info.st_gid;
+}
+
+void TReplacingFile::OpenTemporary(TTemporaryKind kind)
+{
+    if (!RenameRefusedBySticky()) {
+        const bool unnamedWanted = kind == TTemporaryKind::Unnamed && UnnamedFilesCanBeNamed();
+        if (unnamedWanted && OpenUnnamed())
+            return;
+        if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
+            return;
+        if (!PermissionRefused(errno))
+            throw EFCreateError(FileName);
+    }
+    // No temporary file can take the old one's place, but the file itself can be overwritten.
+    Fd = TargetExists ? open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (Fd < 0)
+        throw EFCreateError(FileName);
+    Mode = TMode::InPlace;
+}
+
+// In a folder with the sticky bit (like /tmp) only the file's owner, the folder's owner and root
+// may rename over a file: another user who may write it can only overwrite it.
+bool TReplacingFile::RenameRefusedBySticky() const
+{
+    struct stat folder {};
+    const uid_t user = geteuid();
+    return TargetExists && user != 0 && TargetOwner != user && stat(FolderOf(TargetPath).c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
+}
+
+// Returns false with errno set when the folder refuses the file.
+bool TReplacingFile::OpenUnnamed()
+{
+    Fd = open(FolderOf(TargetPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, TargetMode);
+    if (Fd < 0)
+        return false;
+    Mode = TMode::Unnamed;
+    TakeOwnerAndMode();
+    return true;
+}
+
+// Returns false with errno set when the folder refuses the file.
+bool TReplacingFile::OpenNamed()
+{
+    std::string path = HiddenName(TargetPath, NamedTemplateSuffix);
+    {
+        const TSignalsHeld held;
+        Fd = mkostemp(path.data(), O_CLOEXEC);
+        if (Fd < 0)
+            return false;
+        NamedPath = path;
+        NamedGuard = std::make_unique<TRemovedOnSignal>(NamedPath);
+    }
+    Mode = TMode::Named;
+    TakeOwnerAndMode();
+    return true;
+}
+
+// The owner and group can be handed on only by root (the group also by a member of it): where
+// that is refused the file is the running user's, as any file they write.
+void TReplacingFile::TakeOwnerAndMode()
+{
+    if (TargetExists && fchown(Fd, TargetOwner, TargetGroup) != 0 && fchown(Fd, static_cast<uid_t>(-1), TargetGroup) != 0) {
+        // Neither could be handed on: the file stays the running user's.
+    }
+    if (fchmod(Fd, TargetMode) != 0)
+        throw EFCreateError(FileName);
+}
+
+void TReplacingFile::Write(std::span<const std::uint8_t> bytes)
+{
+    assert(!Committed);
+    if (Failed)
+        throw EWriteError();
+    if (Mode == TMode::InPlace) {
+        WholeContent.Write(bytes);
+        return;
+    }
+    if (Pending.size() + bytes.size() > GatherSize)
+        Flush();
+    if (bytes.size() >= GatherSize) {
+        WriteOrFail(bytes);
+        return;
+    }
+    if (Pending.capacity() == 0)
+        Pending.reserve(GatherSize);
+    Pending.insert(Pending.end(), bytes.begin(), bytes.end());
+}
+
+void TReplacingFile::Flush()
+{
+    WriteOrFail(Pending);
+    Pending.clear();
+}
+
+void TReplacingFile::WriteOrFail(std::span<const std::uint8_t> bytes)
+{
+    if (!WriteAll(Fd, bytes)) {
+        Failed = true;
+        throw EWriteError();
+    }
+}
+
+void TReplacingFile::Commit()
+{
+    assert(!Committed);
+    if (Failed)
+        throw EWriteError();
+    switch (Mode) {
+    case TMode::Unnamed: CommitUnnamed(); break;
+    case TMode::Named: CommitNamed(); break;
+    case TMode::InPlace: CommitInPlace(); break;
+    }
+    Committed = true;
+}
+
+// The data must be on the disk before the rename, or a crash could leave an empty file. The
+// unnamed file can only be linked to a free name, so it gets a hidden one first, and rename
+// puts it over the old file in one step.
+void TReplacingFile::CommitUnnamed()
+{
+    Flush();
+    if (!SyncToDisk(Fd)) {
+        Failed = true;
+        throw EWriteError();
+    }
+    for (int attempt = 0; attempt < LinkNameAttempts && NamedPath.empty(); ++attempt) {
+        const std::string name = HiddenName(TargetPath, RandomSuffix());
+        const TSignalsHeld held;
+        if (LinkUnnamed(Fd, name)) {
+            NamedPath = name;
+            NamedGuard = std::make_unique<TRemovedOnSignal>(NamedPath);
+        } else if (errno != EEXIST) {
+            throw EFCreateError(FileName);
+        }
+    }
+    if (NamedPath.empty() || rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
+        throw EFCreateError(FileName);
+    NamedPath.clear();
+    NamedGuard.reset();
+    close(Fd);
+    Fd = -1;
+}
+
+void TReplacingFile::CommitNamed()
+{
+    Flush();
+    const int fd = Fd;
+    Fd = -1;
+    if (!SyncToDisk(fd) || close(fd) != 0) {
+        Failed = true;
+        throw EWriteError();
+    }
+    if (rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
+        throw EFCreateError(FileName);
+    NamedPath.clear();
+    NamedGuard.reset();
+}
+
+// The one write that can damage the old file: its folder cannot hold a temporary file, so the
+// new content, complete in memory, goes over the old bytes and the rest is cut off.
+void TReplacingFile::CommitInPlace()
+{
+    struct stat info {};
+    const std::vector<std::uint8_t>& content = WholeContent.Bytes();
+    const bool written = WriteAll(Fd, content) && ftruncate(Fd, static_cast<off_t>(content.size())) == 0
+        && SyncToDisk(Fd);
+    if (written && fstat(Fd, &info) == 0 && (info.st_mode & ~S_IFMT) != TargetMode && fchmod(Fd, TargetMode) != 0) {
+        // Only the owner may drop setuid and setgid; the kernel drops them itself on a write by
+        // anyone else.
+    }
+    const int fd = Fd;
+    Fd = -1;
+    if (close(fd) != 0 || !written) {
+        Failed = true;
+        throw EWriteError();
+    }
+}
