@@ -280,7 +280,7 @@ TEST(RenderTool, AWriteThatFailsKeepsTheOldFileInEveryFormat)
 TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
 {
     constexpr int Runs = 30;
-    constexpr int Rounds = 16;
+    constexpr int Rounds = 8;
     constexpr int FirstWidth = 300;
     TTempDir dir;
     std::vector<std::string> pictures;
@@ -297,12 +297,20 @@ TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
     ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
     // Root writes into any folder: the runs are then made as the user nobody.
     const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // strace holds each run for a time of its own before it cuts the file to its length, so that
+    // saves that did not take turns would cut each other's pictures. Where nothing can be traced
+    // the runs go as they are, and meet less often.
+    const bool traced = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    if (!traced)
+        std::printf("strace cannot trace here: the runs are not held before they cut the file\n");
+    const std::string held = traced
+        ? "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
+    const std::string render = held + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared";
     // The runs wait for a shared lock on "start" while the shell holds it exclusively, so that
-    // they set off together and their saves meet.
+    // they set off together.
     const std::string command = "cd '" + dir.Path().string() + "' && exec 9>start && flock -x 9 && for w in $(seq "
         + std::to_string(FirstWidth) + " " + std::to_string(FirstWidth + Runs - 1) + "); do (flock -s start true && "
-        + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared >/dev/null 2>>errors || echo $w >>failed) 9>&- &"
-        " done; sleep 0.1; flock -u 9; wait";
+        + render + " >/dev/null 2>>errors || echo $w >>failed) 9>&- & done; sleep 0.1; flock -u 9; wait";
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(std::system(command.c_str()), 0);
