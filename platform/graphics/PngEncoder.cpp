@@ -26,7 +26,7 @@ static_assert(PixelsPerMetre == 3780);
 // Two-colour rows are runs of equal bytes: the fastest level packs them almost as well as the best.
 constexpr int CompressionLevel = 1;
 // The largest width and height a PNG file holds; libpng refuses more than a million unless told.
-constexpr png_uint_32 MaxSide = 0x7fffffff;
+constexpr png_uint_32 PngMaxSide = 0x7fffffff;
 // Besides our packed row, libpng keeps up to four rows of its own while it writes (the row, the
 // one before it and two for trying filters), and deflate its window and hash tables.
 constexpr std::size_t EncoderRows = 5;
@@ -251,7 +251,7 @@ public:
             throw EOutOfMemory();
         }
         png_set_write_fn(Png, &output, WriteToSink, FlushSink);
-        png_set_user_limits(Png, MaxSide, MaxSide);
+        png_set_user_limits(Png, PngMaxSide, PngMaxSide);
     }
     TPngWriter(const TPngWriter&) = delete;
     TPngWriter& operator=(const TPngWriter&) = delete;
