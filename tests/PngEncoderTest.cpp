@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngModelPicture, testing::Values(
     TModelCase{7, 3, 8, true, true},      // rows that end inside a byte
     TModelCase{255, 100, 21, false, true},
     TModelCase{333, 211, 27, true, false},
-    TModelCase{1920, 1080, 40, true, true}));
+    TModelCase{1920, 1080, 40, true, true},
+    // The longest sides zarel-render draws, beyond the million libpng allows unless told.
+    TModelCase{1, TBitmap::MaxSide, 12, true, true},
+    TModelCase{TBitmap::MaxSide, 1, 12, true, true}));
 
 // A colour count of k needs the fewest of 1, 2, 4 or 8 index bits that hold k colours.
 TEST(PngEncoder, FewColoursGiveAPaletteOfTheFewestBits)

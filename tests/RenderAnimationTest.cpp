@@ -173,6 +173,8 @@ TEST(RenderAnimation, BadArgumentsWriteNothingAndExitTwo)
         {"--animate a.png", "--animate needs a file name ending in .gif, not \"a.png\""},
         {"--animate nowhere/a.gif", "no such folder: \"nowhere\""},
         {"--animate a.gif --animate b.gif", "give --animate once"},
+        {"--animate a.gif --size 70000x10", "--animate needs a --size of at most 65535x65535, not \"70000x10\""},
+        {"--size 65535x65536 --animate a.gif", "not \"65535x65536\""},
         {"--animate a.gif --tween 61", "--tween needs a whole number from 0 to 60, not \"61\""},
         {"--animate a.gif --tween -1", "--tween needs a whole number from 0 to 60"},
         {"--animate a.gif --tween two", "--tween needs a whole number from 0 to 60"},
