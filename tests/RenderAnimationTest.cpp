@@ -121,8 +121,8 @@ TEST(RenderAnimation, FrameTimesFollowFrameMs)
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"a.gif"}) << "no pictures without --every";
 }
 
-// The ends of each range are taken. One Scale from the first picture: its key frames, and in
-// between the in-between frames, each shown at least the 20 ms viewers show.
+// The ends of each range are taken. One Scale from the first picture: its two key frames and the
+// in-between frames, each of those shown at least the 20 ms viewers show.
 TEST(RenderAnimation, TheEndsOfTweenAndFrameMsAreAccepted)
 {
     struct TCase {

@@ -169,7 +169,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 }
 
 // Waits for the exclusive lock on the open file, held until the file is closed. Where the file
-// system keeps no locks the write goes ahead unordered, as every write did before there were any.
+// system keeps no locks the write goes ahead without waiting: the lock orders writers, it keeps
+// no one from saving.
 void LockExclusively(int fd)
 {
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
