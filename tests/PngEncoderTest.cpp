@@ -120,6 +120,23 @@ TEST(PngEncoder, ATextColourOtherThanBlackIsKept)
     ExpectSamePixels(bitmap, png);
 }
 
+// One pixel of another colour makes a black-and-white picture a palette one wherever it lies:
+// the check for a picture of black and white alone reads every row, each to its end.
+TEST(PngEncoder, OneColouredPixelAnywhereIsKept)
+{
+    constexpr int W = 13;
+    constexpr int H = 5;
+    const std::pair<int, int> places[] = {{W - 1, H - 1}, {0, H - 1}, {W - 1, 0}, {0, 0}};
+    for (const auto& [x, y] : places) {
+        TBitmap bitmap = MakeBitmap(W, H);
+        bitmap.ScanLine(1)[3] = clBlack;
+        bitmap.ScanLine(y)[x] = RGBColor(0, 0, 128);
+        const TPngPicture png = EncodeAndDecode(bitmap);
+        EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_PALETTE) << "colour at (" << x << ", " << y << ")";
+        ExpectSamePixels(bitmap, png);
+    }
+}
+
 TEST(PngEncoder, States96PixelsPerInch)
 {
     const TPngPicture png = EncodeAndDecode(MakeBitmap(3, 2));

@@ -121,6 +121,38 @@ TEST(RenderAnimation, FrameTimesFollowFrameMs)
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"a.gif"}) << "no pictures without --every";
 }
 
+// The ends of each range are taken. One Scale from the first picture: its two key frames and the
+// in-between frames, each of those shown at least the 20 ms viewers show.
+TEST(RenderAnimation, TheEndsOfTweenAndFrameMsAreAccepted)
+{
+    struct TCase {
+        const char* Args;
+        std::size_t Frames;
+        int TotalCs;
+    };
+    const TCase cases[] = {
+        {"--tween 0", 2, 80 + 300},
+        {"--tween 60", 62, 80 + 60 * 2 + 300},
+        {"--frame-ms 20", 2, 2 + 300},
+        {"--frame-ms 655350", 2, 65535 + 65535},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), std::string("--steps 1 --animate a.gif ") + c.Args);
+        EXPECT_EQ(run.Status, 0) << c.Args << ": " << run.Err;
+        const auto gif = DecodeGif(ReadWholeFile(dir.Path() / "a.gif"));
+        if (!gif) {
+            ADD_FAILURE() << "no animation for " << c.Args;
+            continue;
+        }
+        int total = 0;
+        for (const TGifFrame& f : gif->Frames)
+            total += f.DelayCs;
+        EXPECT_EQ(gif->Frames.size(), c.Frames) << c.Args;
+        EXPECT_EQ(total, c.TotalCs) << c.Args;
+    }
+}
+
 TEST(RenderAnimation, GraphFilesTakeThePicturesPlace)
 {
     TTempDir dir;
