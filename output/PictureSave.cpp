@@ -1,10 +1,10 @@
 #include "PictureSave.h"
 
+#include "model/TZarel.h"
 #include "output/PictureName.h"
 #include "output/raster/BmpEncoder.h"
 #include "output/raster/PngEncoder.h"
 #include "output/vector/VectorPicture.h"
-#include "model/TZarel.h"
 #include "platform/files/PictureFile.h"
 #include "platform/graphics/TBitmap.h"
 

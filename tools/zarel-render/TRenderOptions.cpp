@@ -204,6 +204,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
+    if (!options.Animate.empty() && (options.Width > GifMaxSide || options.Height > GifMaxSide))
+        throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
+                          + std::to_string(GifMaxSide) + ", not "
+                          + Quoted(std::to_string(options.Width) + "x" + std::to_string(options.Height)));
     if (const char* threads = std::getenv("ZAREL_THREADS"); threads && options.Threads == 0)
         ParseThreads("ZAREL_THREADS", threads);
     return options;
