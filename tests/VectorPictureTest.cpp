@@ -3,6 +3,7 @@
 
 #include "model/ConstructionCycle.h"
 #include "model/drawing/PictureLayout.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/PictureSave.h"
 #include "platform/files/TMemorySink.h"
@@ -40,19 +41,11 @@ constexpr int Zoom = 8;
 constexpr int ReaderDpi = 96;
 
 struct TPictureAt {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
+    TPictureModel Picture;
+    TZarel* const Model = &Picture.Model();
 
-    TPictureAt(int n, bool construction = true, bool labels = true)
+    TPictureAt(int n, bool construction = true, bool labels = true) : Picture(Width, Height, construction, labels)
     {
-        Bitmap.SetWidth(Width);
-        Bitmap.SetHeight(Height);
-        Model = std::make_unique<TZarel>(Bitmap);
-        if (!construction)
-            Model->SetConstructionOff();
-        if (!labels)
-            Model->SetLabelsOff();
-        Model->Resize(Width, Height);
         PerformSteps(*Model, static_cast<std::uint64_t>(StepsPerCycle) * n);
     }
 };

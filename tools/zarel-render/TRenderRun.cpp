@@ -2,9 +2,9 @@
 
 #include "TAnimationRun.h"
 #include "TProgress.h"
-#include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/graph/GraphFile.h"
 #include "output/PictureSave.h"
@@ -72,7 +72,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (!SavesPictures(options) && graphs.empty())
         return;
 
-    TRenderModel picture(options);
+    TPictureModel picture(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TZarel& model = picture.Model();
     const bool pictures = SavesPictures(options);
     if (pictures && options.Every)
