@@ -1,5 +1,7 @@
 #include "CpuQuota.h"
 
+#include "KernelText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,14 +12,7 @@ namespace CpuQuota {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
+using KernelText::Trim;
 
 std::optional<std::int64_t> ParseInteger(std::string_view text)
 {
