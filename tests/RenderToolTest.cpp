@@ -202,22 +202,32 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
 }
 
 // The pictures are the same at every thread count, whether it comes from --threads or from
-// ZAREL_THREADS; the option wins over the environment.
+// ZAREL_THREADS; the option wins over the environment. A count beyond the CPUs the process may
+// run on (1024, or any above one CPU) is quietly held to them: nothing else on standard error.
 TEST(RenderTool, PicturesAreTheSameAtEveryThreadCount)
 {
+    const std::string oneCpu = "taskset -cp 0 $$ >/dev/null";
     const std::vector<std::pair<std::string, std::string>> runs = {
-        {"--threads 1", ""}, {"--threads 3", ""}, {"", "ZAREL_THREADS=8"}, {"--threads 2", "ZAREL_THREADS=nonsense"}};
+        {"--threads 1", ""},
+        {"--threads 3", ""},
+        {"", "export ZAREL_THREADS=8"},
+        {"--threads 2", "export ZAREL_THREADS=nonsense"},
+        {"--threads 1024", ""},
+        {"", "export ZAREL_THREADS=64"},
+        {"--threads 16", oneCpu},
+        {"", oneCpu + "; export ZAREL_THREADS=3"},
+    };
     std::string first;
-    for (const auto& [option, setting] : runs) {
+    for (const auto& [option, prelude] : runs) {
         TTempDir dir;
-        const TRunResult run =
-            RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, setting.empty() ? "" : "export " + setting);
-        ASSERT_EQ(run.Status, 0) << option << " " << setting << ": " << run.Err;
+        const TRunResult run = RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, prelude);
+        ASSERT_EQ(run.Status, 0) << option << " " << prelude << ": " << run.Err;
+        EXPECT_EQ(run.Err, "") << option << " " << prelude;
         const std::string picture = ReadFileText(dir.Path() / "Zarel15.bmp");
         ASSERT_GT(picture.size(), 54u);
         if (first.empty())
             first = picture;
-        EXPECT_TRUE(picture == first) << option << " " << setting;
+        EXPECT_TRUE(picture == first) << option << " " << prelude;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -41,6 +42,15 @@ int ThreadsThatFit(int wanted)
         return wanted;
     const std::uint64_t workers = room / WorkerShareDivisor / WorkerBytes;
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
+}
+
+// As many of the wanted threads as the thread library runs at once, and as memory has room for.
+// The library runs no more than its CPUs anyway, and asked for more it says so on standard error.
+int UsableThreads(int wanted)
+{
+    if (wanted <= 1)
+        return 1;
+    return ThreadsThatFit(std::min(wanted, std::max(1, tbb::info::default_concurrency())));
 }
 
 int DefaultCount()
@@ -119,7 +129,7 @@ tbb::task_arena& Arena(int count, std::size_t parts)
 int TWorkers::Count()
 {
     if (ChosenCount == 0)
-        ChosenCount = ThreadsThatFit(DefaultCount());
+        ChosenCount = UsableThreads(DefaultCount());
     return ChosenCount;
 }
 
@@ -131,7 +141,7 @@ int TWorkers::Slot()
 
 void TWorkers::SetCount(int count)
 {
-    ChosenCount = count == 0 ? 0 : ThreadsThatFit(std::clamp(count, 1, MaxCount));
+    ChosenCount = count == 0 ? 0 : UsableThreads(std::clamp(count, 1, MaxCount));
 }
 
 int TWorkers::AvailableProcessors()

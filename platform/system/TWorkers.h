@@ -3,9 +3,10 @@
 // ParallelFor returns only when every part is done, and nothing runs between operations.
 //
 // The count is the number of CPUs the process may use (its affinity mask, capped by its control
-// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, and no more
-// threads than a small part of the memory the process can still get has room for: a thread that
-// cannot be started would end the process. With a count of 1 every part runs on the calling
+// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, never more than
+// the CPUs the thread library runs on (more would not run at once), and no more threads than a
+// small part of the memory the process can still get has room for: a thread that cannot be
+// started would end the process. With a count of 1 every part runs on the calling
 // thread, in order, and no other thread is started.
 //
 // Parts should not allocate: each thread's first allocation gives it an arena of its own, which
