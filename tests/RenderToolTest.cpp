@@ -84,6 +84,9 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--threads", "needs a value"},
         {"ZAREL_THREADS= --dimension 1", "ZAREL_THREADS needs a whole number from 1 to 1024, not \"\""},
         {"ZAREL_THREADS=-3 --dimension 1", "not \"-3\""},
+        // A name with a control character is quoted as a shell reads it back: one line stays one.
+        {"--dir \"$(printf 'no\\nsuch')\"", "no such folder: $'no\\nsuch'"},
+        {"--graph \"$(printf 'q\\033[2J.svg')\"", "ending in .graphml, .dot or .json, not $'q\\x1b[2J.svg'"},
     }};
     for (const auto& [args, problem] : cases) {
         TTempDir dir;
@@ -160,7 +163,7 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     std::filesystem::permissions(dir.Path() / "Zarel00R.bmp", std::filesystem::perms::owner_read);
     const TRunResult run = RunRender(dir.Path(), "--every --steps 4");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp.\n");
+    EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp: Permission denied.\n");
     EXPECT_EQ(run.Out, "Zarel00.bmp\nZarel00S.bmp\n");
     EXPECT_EQ(ReadFileText(dir.Path() / "Zarel00R.bmp"), "old");
 }
@@ -240,7 +243,7 @@ TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
     std::filesystem::permissions(old, std::filesystem::perms::owner_read);
     const TRunResult run = RunRender(dir.Path(), "--dimension 1 --format png --dir pics//");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png.\n");
+    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png: Permission denied.\n");
     EXPECT_EQ(ReadFileText(old), "old");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "pics"))
@@ -276,8 +279,85 @@ TEST(RenderTool, AWriteThatFailsKeepsTheOldFileInEveryFormat)
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << format;
         EXPECT_EQ(WEXITSTATUS(raw), 1) << format;
-        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error.\n") << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error: " + name + ": File too large.\n") << format;
         EXPECT_EQ(ReadFileText(dir.Path() / name), "old") << format;
         EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{name, "err"})) << format;
+    }
+}
+
+// A failure names the file as its path was written and gives the system's reason after it.
+TEST(RenderTool, AFailureNamesTheFileAndTheReason)
+{
+    // Root writes into every folder: a run that needs the refusal is then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    struct TCase {
+        std::string Setup;
+        std::string Runner;
+        std::string Args;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {"mkdir pics && chmod 555 pics", asUser, "--format png --dir pics", "Cannot create file pics/Zarel03.png: Permission denied.\n"},
+        {"mkdir pics && chmod 555 pics", asUser, "--graph pics/q.json", "Cannot create file pics/q.json: Permission denied.\n"},
+        {"mkdir Zarel03.bmp", "", "", "Cannot create file Zarel03.bmp: Is a directory.\n"},
+        {"ln -s /dev/full q.json", "", "--graph q.json", "Cannot create file q.json: Not a regular file.\n"},
+        {"ln -s nowhere/q.dot q.dot", "", "--graph q.dot", "Cannot create file q.dot: No such file or directory.\n"},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+        ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        const TRunResult run = RunRender(dir.Path(), c.Args, "", c.Runner);
+        EXPECT_EQ(run.Status, 1) << c.Args;
+        EXPECT_EQ(run.Err, c.Err) << c.Args;
+        EXPECT_EQ(run.Out, "") << c.Args;
+    }
+}
+
+// A disk that fills up part-way: the message names the file and the reason, the old file stays.
+TEST(RenderTool, AFullDiskNamesTheFileAndTheReason)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "small");
+    // A file system of 64 KiB, mounted in a mount namespace of the run's own.
+    const std::string smallDisk = "unshare -m sh -c 'mount -t tmpfs -o size=64k zarel small && exec \"$0\" \"$@\"'";
+    if (std::system(("cd '" + dir.Path().string() + "' && " + smallDisk + " true 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    for (const std::string args : {"--size 400x400 --dir small", "--dimension 10 --graph small/q.graphml"}) {
+        const TRunResult run = RunRender(dir.Path(), args, "", smallDisk);
+        EXPECT_EQ(run.Status, 1) << args;
+        const std::string name = args.starts_with("--size") ? "small/Zarel03.bmp" : "small/q.graphml";
+        EXPECT_EQ(run.Err, "Stream write error: " + name + ": No space left on device.\n") << args;
+    }
+}
+
+// A name with a newline or another control character is printed the way a shell reads it back,
+// so that one line stays one line and no terminal escape gets through; other names as they are.
+TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
+{
+    struct TCase {
+        std::string Setup;
+        std::string Args;
+        int Status;
+        std::string Out;
+        std::string Err;
+    };
+    const std::string newline = "\"$(printf 'a\\nb')\"";
+    const TCase cases[] = {
+        {"mkdir " + newline, "--dir " + newline, 0, "$'a\\nb/Zarel03.bmp'\n", ""},
+        {"", "--graph \"$(printf 'q\\033[2J\\t.json')\"", 0, "$'q\\x1b[2J\\t.json'\n", ""},
+        {"mkdir 'my pics'", "--dir 'my pics' --steps 2", 0, "my pics/Zarel00R.bmp\n", ""},
+        {"", "--graph \"it's \\\\.json\"", 0, "it's \\.json\n", ""},
+        {"mkdir " + newline + " && touch " + newline + "/Zarel03.bmp && chmod 444 " + newline + "/Zarel03.bmp",
+         "--dir " + newline, 1, "", "Cannot create file $'a\\nb/Zarel03.bmp': Permission denied.\n"},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        if (!c.Setup.empty())
+            ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        const TRunResult run = RunRender(dir.Path(), c.Args);
+        EXPECT_EQ(run.Status, c.Status) << c.Args << ": " << run.Err;
+        EXPECT_EQ(run.Out, c.Out) << c.Args;
+        EXPECT_EQ(run.Err, c.Err) << c.Args;
     }
 }

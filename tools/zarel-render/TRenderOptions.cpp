@@ -4,6 +4,7 @@
 #include "platform/graphics/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TGifEncoder.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
 #include <cerrno>
@@ -41,7 +42,7 @@ constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return QuotedText(text);
 }
 
 // A thread count from the command line or the environment, named as the user gave it.

@@ -9,6 +9,7 @@
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TReplacingFile.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
 #include <iostream>
@@ -35,7 +36,7 @@ void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TP
 {
     file.Commit();
     progress.Clear();
-    out << path << "\n";
+    out << PrintableText(path) << "\n";
     out.flush();
 }
 
@@ -44,7 +45,7 @@ void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out,
     const std::string path = PicturePath(options.Dir, model.PictureFileName(options.Format));
     model.SavePictureAs(path, options.Format);
     progress.Clear();
-    out << path << "\n";
+    out << PrintableText(path) << "\n";
     out.flush();
 }
 

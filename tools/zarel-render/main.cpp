@@ -4,12 +4,31 @@
 #include "TRenderRun.h"
 
 #include "platform/graphics/Errors.h"
+#include "platform/system/PrintableText.h"
 
 #include "ZarelVersion.h"
 
 #include <csignal>
 #include <iostream>
 #include <vector>
+
+namespace {
+
+// The window's message, and for a file also the reason, the name printable on a terminal.
+std::string RenderFailureMessage(std::exception_ptr failure)
+{
+    if (!failure)
+        return FailureMessage(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EFileError& e) {
+        return e.WithReason(PrintableText(e.FileName()));
+    } catch (...) {
+        return FailureMessage(failure);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +60,7 @@ int main(int argc, char** argv)
         RunRender(options, std::cout);
     } catch (...) {
         std::cout.flush();
-        std::cerr << FailureMessage(std::current_exception()) << ".\n";
+        std::cerr << RenderFailureMessage(std::current_exception()) << ".\n";
         return 1;
     }
     // Scripts read the list of files written: losing it is a failure too.
