@@ -361,3 +361,32 @@ TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
         EXPECT_EQ(run.Err, c.Err) << c.Args;
     }
 }
+
+// Out of file descriptors the fonts cannot be read: the run says so with the system's reason,
+// where the font libraries would speak of a missing font or of memory. A limit that leaves room
+// for what the run needs stops nothing.
+TEST(RenderTool, TooFewFileDescriptorsAreReportedAsSuch)
+{
+    // Standard input, output and error take three; each file written holds one while it is made.
+    const struct {
+        int Limit;
+        std::string Args;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {5, "--graph a.json --graph b.json", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--graph a.json --graph b.json", 1, "Cannot create file b.json: Too many open files.\n"},
+        {4, "--animate a.gif", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--format svg", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--format pdf", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--every --steps 2 --format png", 0, ""},
+        {6, "--graph a.json --graph b.json", 0, ""},
+        {5, "--format pdf --animate a.gif", 0, ""},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), c.Args, "", "prlimit --nofile=" + std::to_string(c.Limit));
+        EXPECT_EQ(run.Status, c.Status) << c.Limit << " " << c.Args << ": " << run.Err;
+        EXPECT_EQ(run.Err, c.Err) << c.Limit << " " << c.Args;
+    }
+}

@@ -60,6 +60,13 @@ private:
     bool NameInMessage;
 };
 
+// The fonts could not be read because the process may open no more files (its limit of open
+// files, or the system's, is reached); the message gives the system's reason.
+class ENoFileDescriptor : public Exception {
+public:
+    explicit ENoFileDescriptor(const std::string& reason) : Exception("Cannot open the font files: " + reason) {}
+};
+
 // A picture file could not be created or opened for writing; the name is the one as built.
 class EFCreateError : public EFileError {
 public:
