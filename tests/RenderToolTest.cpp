@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -368,6 +369,10 @@ TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
 TEST(RenderTool, TooFewFileDescriptorsAreReportedAsSuch)
 {
     // Standard input, output and error take three; each file written holds one while it is made.
+    // Nothing else may be passed on: descriptors this test was started with stay here.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        if (const int fd = std::stoi(entry.path().filename().string()); fd > STDERR_FILENO)
+            fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
     const struct {
         int Limit;
         std::string Args;

@@ -2,6 +2,7 @@
 
 #include "CpuQuota.h"
 #include "MemoryBudget.h"
+#include "PrintableText.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -55,7 +56,7 @@ int UsableThreads(int wanted)
 
 int DefaultCount()
 {
-    if (const char* text = std::getenv("ZAREL_THREADS")) {
+    if (const char* text = std::getenv(TWorkers::SettingName)) {
         // A value that is no count is left to the caller that checks it (zarel-render does).
         if (const auto count = TWorkers::ParseCount(text))
             return *count;
@@ -161,6 +162,20 @@ std::optional<int> TWorkers::ParseCount(std::string_view text)
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count < 1 || count > MaxCount)
         return std::nullopt;
     return count;
+}
+
+std::optional<std::string> TWorkers::CountProblem(std::string_view name, std::string_view text)
+{
+    if (ParseCount(text))
+        return std::nullopt;
+    return std::string(name) + " needs a whole number from 1 to " + std::to_string(MaxCount) + ", not "
+        + QuotedText(text);
+}
+
+std::optional<std::string> TWorkers::SettingProblem()
+{
+    const char* text = std::getenv(SettingName);
+    return text ? CountProblem(SettingName, text) : std::nullopt;
 }
 
 void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& body)

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class TWorkers {
@@ -32,6 +33,14 @@ public:
     // other text.
     static std::optional<int> ParseCount(std::string_view text);
     static constexpr int MaxCount = 1024;
+    // The environment variable that sets the default count.
+    static constexpr const char* SettingName = "ZAREL_THREADS";
+    // What is wrong with a count given as text under that name (an option, the setting), in one
+    // line: ZAREL_THREADS needs a whole number from 1 to 1024, not "abc"; nullopt for a count.
+    static std::optional<std::string> CountProblem(std::string_view name, std::string_view text);
+    // The same for the setting in the environment; nullopt when it is unset or a count, which
+    // the default then is. Any other value leaves the default to the CPUs.
+    static std::optional<std::string> SettingProblem();
 
     using TBody = std::function<void(std::size_t begin, std::size_t end)>;
     // Calls body on disjoint ranges that together cover [0, count), none shorter than grain but

@@ -45,14 +45,12 @@ std::string Quoted(const std::string& text)
     return QuotedText(text);
 }
 
-// A thread count from the command line or the environment, named as the user gave it.
+// A thread count from the command line, named as the user gave it.
 int ParseThreads(const std::string& name, const std::string& text)
 {
-    const std::optional<int> count = TWorkers::ParseCount(text);
-    if (!count)
-        throw EUsageError(name + " needs a whole number from 1 to " + std::to_string(TWorkers::MaxCount) + ", not "
-                          + Quoted(text));
-    return *count;
+    if (const std::optional<std::string> problem = TWorkers::CountProblem(name, text))
+        throw EUsageError(*problem);
+    return *TWorkers::ParseCount(text);
 }
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
@@ -205,8 +203,9 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
-    if (const char* threads = std::getenv("ZAREL_THREADS"); threads && options.Threads == 0)
-        ParseThreads("ZAREL_THREADS", threads);
+    if (options.Threads == 0)
+        if (const std::optional<std::string> problem = TWorkers::SettingProblem())
+            throw EUsageError(*problem);
     return options;
 }
 
