@@ -1,5 +1,6 @@
 // zarel-render: draws the hypercube construction without a window and saves the pictures.
 
+#include "TProgress.h"
 #include "TRenderOptions.h"
 #include "TRenderRun.h"
 
@@ -57,7 +58,9 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        RunRender(options, std::cout);
+        // The progress line is gone before a message is printed.
+        TProgress progress(std::cerr);
+        RunRender(options, std::cout, progress);
     } catch (...) {
         std::cout.flush();
         std::cerr << RenderFailureMessage(std::current_exception()) << ".\n";
