@@ -3,14 +3,19 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zarel)
 set(CPACK_PACKAGE_VENDOR "Zarel developers")
-set(CPACK_PACKAGE_CONTACT "Zarel developers")
+# Debian wants a name and a mail address; example.org stands in until the project has an address.
+set(ZAREL_PACKAGE_CONTACT "Zarel developers <zarel@example.org>" CACHE STRING
+  "The Debian package's maintainer, as Name <mail address>")
+set(CPACK_PACKAGE_CONTACT ${ZAREL_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw the n-dimensional hypercube one construction step at a time")
+# Lines of at most 79 characters, as Debian's tools show them on a terminal.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Zarel draws the graph of the n-dimensional hypercube by the reflect-and-connect\n"
-  "construction, one step at a time, and saves every picture as a BMP file for slides\n"
-  "and papers. The package holds the window (zarel) and the command-line renderer\n"
-  "zarel-render, which draws the same pictures without a display, as BMP, PNG, SVG or\n"
-  "PDF files, as an animated GIF of the construction, or as a graph file.")
+  "construction, one step at a time, and saves every picture as a BMP, PNG, SVG\n"
+  "or PDF file for slides, web pages and papers. The package holds the window\n"
+  "(zarel) and the command-line renderer zarel-render, which draws the same\n"
+  "pictures without a display, in the same formats, as an animated GIF of the\n"
+  "construction, or as a graph file.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -20,3 +25,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# What Debian asks of every package beside its programs: the copyright, in the machine-readable
+# form, and the changelog, compressed as the manual pages are.
+set(ZAREL_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+# Each release is an entry of the changelog, signed by the package's maintainer.
+set(ZAREL_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.gz)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${ZAREL_CHANGELOG}
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog > ${ZAREL_CHANGELOG}
+  DEPENDS ${PROJECT_BINARY_DIR}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(zarel-changelog ALL DEPENDS ${ZAREL_CHANGELOG})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ZAREL_CHANGELOG} DESTINATION ${ZAREL_PACKAGE_DOC_DIR})

@@ -363,7 +363,8 @@ TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
     constexpr std::uint64_t Headroom = 8 << 20; // far below what the figures' drawings take
     for (const auto& [format, n] : {std::pair{TPictureFormat::Pdf, 12}, std::pair{TPictureFormat::Svg, 16}}) {
         const TPictureAt picture(n);
-        const int status = RunInChild([&] {
+        // Copied, since clang 14 cannot capture a structured binding.
+        const int status = RunInChild([&, format = format] {
             if (!LimitAddressSpace(Headroom))
                 return 2;
             TMemorySink sink;

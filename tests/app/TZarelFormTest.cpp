@@ -435,7 +435,7 @@ void ExpectSamePixels(const TBitmap& picture, const QImage& image)
 }
 
 // The filters in the order the dialog offers them.
-constexpr int BmpFilter = 0;
+[[maybe_unused]] constexpr int BmpFilter = 0;
 constexpr int PngFilter = 1;
 constexpr int SvgFilter = 2;
 
