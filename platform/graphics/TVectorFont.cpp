@@ -30,7 +30,7 @@ TVectorFont::TVectorFont(const std::string& family, int pixelHeight) : EmHeight(
 {
     const TFontFile& file = TFontEngine::Shared().Face(family, pixelHeight).File();
     // Reading the family and Cairo's loading of the face each open the file for a moment; Cairo
-    // would call a failure to a lack of memory.
+    // would report a failure to open it as a lack of memory.
     RequireFileDescriptor();
     FileFamily = FamilyOfFontFile(file).value_or(TFontFamily{});
     CairoFace = FaceOfFile(file);

@@ -1,6 +1,6 @@
 #include "PrintableText.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 
 namespace {

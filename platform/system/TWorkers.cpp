@@ -57,7 +57,8 @@ int UsableThreads(int wanted)
 int DefaultCount()
 {
     if (const char* text = std::getenv(TWorkers::SettingName)) {
-        // A value that is no count is left to the caller that checks it (zarel-render does).
+        // A value that is no count is left to the callers that check it: zarel-render refuses
+        // it, the window names it.
         if (const auto count = TWorkers::ParseCount(text))
             return *count;
     }

@@ -27,7 +27,8 @@ void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& p
     {
         TRenderModel gathering(options);
         PlayConstruction(gathering.Model(), options.Steps, options.Timing,
-                         [&](const TBitmap& picture, int) { palette.Add(picture); }, PassProgress(options, progress, "colours"));
+                         [&](const TBitmap& picture, int) { palette.Add(picture); },
+                         PassProgress(options, progress, "colours"));
     }
     TRenderModel playing(options);
     TGifEncoder gif(sink, options.Width, options.Height, palette);

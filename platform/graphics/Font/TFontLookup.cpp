@@ -22,14 +22,15 @@ struct TConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// A configuration of our own, loaded once and freed at exit, so that the process-wide one other
-// libraries may share is left alone.
+// Fontconfig reads its configuration files and caches here.
 FcConfig* LoadConfiguration()
 {
     RequireFileDescriptor();
     return FcInitLoadConfigAndFonts();
 }
 
+// A configuration of our own, loaded once and freed at exit, so that the process-wide one other
+// libraries may share is left alone.
 FcConfig* Configuration()
 {
     static const std::unique_ptr<FcConfig, TConfigDeleter> config(LoadConfiguration());
