@@ -5,6 +5,7 @@
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/RenderTool.h"
+#include "support/Sanitizers.h"
 #include "support/TTempDir.h"
 #include "support/TestPictures.h"
 
@@ -368,6 +369,8 @@ TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
 // for what the run needs stops nothing.
 TEST(RenderTool, TooFewFileDescriptorsAreReportedAsSuch)
 {
+    if (BuiltWithAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, and reports its own trouble without them";
     // Standard input, output and error take three; each file written holds one while it is made.
     // Nothing else may be passed on: descriptors this test was started with stay here.
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
