@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -397,4 +399,53 @@ TEST(RenderTool, TooFewFileDescriptorsAreReportedAsSuch)
         EXPECT_EQ(run.Status, c.Status) << c.Limit << " " << c.Args << ": " << run.Err;
         EXPECT_EQ(run.Err, c.Err) << c.Limit << " " << c.Args;
     }
+}
+
+// A writable file in a folder the user may not write is overwritten in place. Runs that save
+// pictures of different sizes into it at once take turns: the file ends as one of the pictures,
+// whole, round after round.
+TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
+{
+    constexpr int Runs = 30;
+    constexpr int Rounds = 8;
+    constexpr int FirstWidth = 300;
+    TTempDir dir;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < Runs; ++i) {
+        const TRunResult run = RunRender(dir.Path(), "--size " + std::to_string(FirstWidth + i) + "x200");
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        pictures.push_back(ReadFileText(dir.Path() / "Zarel03.bmp"));
+    }
+    const auto shared = dir.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    { std::ofstream(shared / "Zarel03.bmp") << "old"; }
+    ASSERT_EQ(chmod((shared / "Zarel03.bmp").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    // Root writes into any folder: the runs are then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // strace holds each run for a time of its own before it cuts the file to its length, so that
+    // saves that did not take turns would cut each other's pictures. Where nothing can be traced
+    // the runs go as they are, and meet less often.
+    const bool traced = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    if (!traced)
+        std::printf("strace cannot trace here: the runs are not held before they cut the file\n");
+    const std::string held = traced
+        ? "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
+    const std::string render = held + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared";
+    // The runs wait for a shared lock on "start" while the shell holds it exclusively, so that
+    // they set off together.
+    const std::string command = "cd '" + dir.Path().string() + "' && exec 9>start && flock -x 9 && for w in $(seq "
+        + std::to_string(FirstWidth) + " " + std::to_string(FirstWidth + Runs - 1) + "); do (flock -s start true && "
+        + render + " >/dev/null 2>>errors || echo $w >>failed) 9>&- & done; sleep 0.1; flock -u 9; wait";
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFileText(dir.Path() / "failed"), "") << ReadFileText(dir.Path() / "errors");
+        const std::string result = ReadFileText(shared / "Zarel03.bmp");
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), result), pictures.end())
+            << "a file of " << result.size() << " bytes that is none of the pictures";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
+    chmod(shared.c_str(), 0700);
 }

@@ -121,11 +121,13 @@ TPngPicture RasteriseSvg(const TTempDir& dir, const std::string& svg, int zoom)
     return Rasterise(dir, svg, ".svg", "rsvg-convert --zoom " + std::to_string(zoom) + " %in -o %out");
 }
 
-TPngPicture RasterisePdf(const TTempDir& dir, const std::string& pdf, int zoom)
+// Unsmoothed, every pixel the reader makes is one of the colours the file asks for.
+TPngPicture RasterisePdf(const TTempDir& dir, const std::string& pdf, int zoom, bool smoothed = true)
 {
     // pdftoppm names its output itself from a prefix.
     return Rasterise(dir, pdf, ".pdf",
-        "pdftoppm -png -singlefile -r " + std::to_string(ReaderDpi * zoom) + " %in %out && mv %out.png %out");
+        std::string("pdftoppm -png -singlefile ") + (smoothed ? "" : "-aa no -aaVector no ") + "-r "
+            + std::to_string(ReaderDpi * zoom) + " %in %out && mv %out.png %out");
 }
 
 double Darkness(const TPngPicture& png, double x, double y)
@@ -337,6 +339,26 @@ TEST(VectorPicture, TheFirstHeaderKeepsTheInitialTextColour)
     EXPECT_EQ(SvgHeaderColour(model), "#000080");
     model.Scale();
     EXPECT_EQ(SvgHeaderColour(model), "#000000");
+}
+
+// The first picture's header in a colour whose channels all differ, so that none can stand in
+// for another: the PDF page shows it in that colour, and otherwise only black and white.
+TEST(VectorPicture, PdfColoursAreThePicturesOwn)
+{
+    constexpr TColor TextColour = RGBColor(0x20, 0x60, 0xA0);
+    TBitmap bitmap(TSurfaceDefaults{TextColour, 96});
+    bitmap.SetWidth(Width);
+    bitmap.SetHeight(Height);
+    const TZarel model(bitmap);
+    TTempDir dir;
+    const TPngPicture page = RasterisePdf(dir, Encode(model, TPictureFormat::Pdf), 2, false);
+    std::map<TColor, std::size_t> counts;
+    for (const TColor pixel : page.Pixels)
+        ++counts[pixel];
+    EXPECT_GT(counts[TextColour], 0u) << "no pixel of the header's colour";
+    for (const auto& [colour, count] : counts)
+        EXPECT_TRUE(colour == TextColour || colour == clBlack || colour == clWhite)
+            << count << " pixels of colour " << std::hex << colour;
 }
 
 // The SVG writer lets the sink's failure pass; Cairo hears only that a write failed, and the

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,19 +110,6 @@ bool UnnamedFilesCanBeNamed()
     return access("/proc/self/fd", X_OK) == 0;
 }
 
-// Returns false with errno set when the unnamed file cannot get that name.
-bool LinkUnnamed(int fd, const std::string& name)
-{
-    // Processes with CAP_DAC_READ_SEARCH may link the descriptor itself; everyone else links it
-    // through its /proc entry.
-    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const std::string procEntry = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, procEntry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
 // Over a file size limit the kernel would kill the process with SIGXFSZ; ignored, the write
 // fails with EFBIG instead and is reported like a full disk.
 class TFileSizeSignalIgnored {
@@ -183,10 +171,22 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
-bool SyncToDisk(int fd)
+// Waits for the exclusive lock on the open file, held until the file is closed. Where the file
+// system keeps no locks the write goes ahead without waiting: the lock orders writers, it keeps
+// no one from saving.
+void LockExclusively(int fd)
 {
-    return fsync(fd) == 0 || errno == EINVAL;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// The old file, open only to be locked: for reading where the user may, or else for writing,
+// which the user was found to be allowed. -1 when it cannot be opened (it may be gone).
+int OpenToLock(const std::string& path)
+{
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = open(path.c_str(), O_RDONLY | Flags);
+    return fd >= 0 || errno != EACCES ? fd : open(path.c_str(), O_WRONLY | Flags);
 }
 
 // Why an old file may not be replaced, or nothing when it may. Not a plain file, or a link that
@@ -208,8 +208,34 @@ std::string RefusalOf(const std::string& path, const struct stat& info)
 
 } // namespace
 
-TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind)
-    : FileName(fileName), TargetPath(FollowLinks(fileName))
+int TReplacingFileCalls::Sync(int fd)
+{
+    return fsync(fd);
+}
+
+int TReplacingFileCalls::LinkDescriptor(int fd, const char* name)
+{
+    return linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
+}
+
+int TReplacingFileCalls::LinkPath(const char* path, const char* name)
+{
+    return linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+int TReplacingFileCalls::Rename(const char* from, const char* to)
+{
+    return rename(from, to);
+}
+
+TReplacingFileCalls& TReplacingFileCalls::System()
+{
+    static TReplacingFileCalls calls;
+    return calls;
+}
+
+TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind, TReplacingFileCalls& calls)
+    : Calls(calls), FileName(fileName), TargetPath(FollowLinks(fileName))
 {
     InspectTarget();
     try {
@@ -232,6 +258,41 @@ void TReplacingFile::Discard()
     Fd = -1;
     if (!NamedPath.empty())
         unlink(NamedPath.c_str());
+    NamedPath.clear();
+    NamedGuard.reset();
+}
+
+// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
+bool TReplacingFile::SyncToDisk(int fd)
+{
+    return Calls.Sync(fd) == 0 || errno == EINVAL;
+}
+
+// Returns false with errno set when the unnamed file cannot get that name.
+bool TReplacingFile::LinkUnnamed(const std::string& name)
+{
+    // Older kernels let only processes with CAP_DAC_READ_SEARCH link the descriptor itself;
+    // everyone else links it through its /proc entry.
+    if (Calls.LinkDescriptor(Fd, name.c_str()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const std::string procEntry = "/proc/self/fd/" + std::to_string(Fd);
+    return Calls.LinkPath(procEntry.c_str(), name.c_str()) == 0;
+}
+
+// The complete file takes the old one's name while no write in place is under way in that one.
+void TReplacingFile::RenameOverTarget()
+{
+    const int old = TargetExists ? OpenToLock(TargetPath) : -1;
+    if (old >= 0)
+        LockExclusively(old);
+    const bool renamed = Calls.Rename(NamedPath.c_str(), TargetPath.c_str()) == 0;
+    const int renameError = errno;
+    if (old >= 0)
+        close(old);
+    if (!renamed)
+        throw EFCreateError(FileName, std::strerror(renameError));
     NamedPath.clear();
     NamedGuard.reset();
 }
@@ -385,7 +446,7 @@ void TReplacingFile::CommitUnnamed()
     for (int attempt = 0; attempt < LinkNameAttempts && NamedPath.empty(); ++attempt) {
         const std::string name = HiddenName(TargetPath, RandomSuffix());
         const TSignalsHeld held;
-        if (LinkUnnamed(Fd, name)) {
+        if (LinkUnnamed(name)) {
             NamedPath = name;
             NamedGuard = std::make_unique<TRemovedOnSignal>(NamedPath);
         } else if (errno != EEXIST) {
@@ -394,10 +455,7 @@ void TReplacingFile::CommitUnnamed()
     }
     if (NamedPath.empty())
         throw EFCreateError(FileName, std::strerror(EEXIST));
-    if (rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
-        throw EFCreateError(FileName, std::strerror(errno));
-    NamedPath.clear();
-    NamedGuard.reset();
+    RenameOverTarget();
     close(Fd);
     Fd = -1;
 }
@@ -409,18 +467,17 @@ void TReplacingFile::CommitNamed()
     Fd = -1;
     if (!SyncToDisk(fd) || close(fd) != 0)
         FailWrite(errno);
-    if (rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
-        throw EFCreateError(FileName, std::strerror(errno));
-    NamedPath.clear();
-    NamedGuard.reset();
+    RenameOverTarget();
 }
 
 // The one write that can damage the old file: its folder cannot hold a temporary file, so the
-// new content, complete in memory, goes over the old bytes and the rest is cut off.
+// new content, complete in memory, goes over the old bytes and the rest is cut off. Another
+// writer doing the same waits for the lock, or it would cut this content at its own length.
 void TReplacingFile::CommitInPlace()
 {
     struct stat info {};
     const std::vector<std::uint8_t>& content = WholeContent.Bytes();
+    LockExclusively(Fd);
     const bool written = WriteAll(Fd, content) && ftruncate(Fd, static_cast<off_t>(content.size())) == 0
         && SyncToDisk(Fd);
     const int writeError = errno;

@@ -16,6 +16,10 @@
 //   only its owner may replace it, is overwritten in place from the whole content held in
 //   memory: the one case where a failed write can damage the old file.
 //
+// Writers of one file take turns through an exclusive lock on the old file (flock): a write in
+// place holds it from its first byte to its last, and a replacing write while its file takes
+// the old one's name, so that saves meeting on one file leave one whole picture.
+//
 // Usage: construct, Write the content in pieces of any size (small ones are gathered), Commit.
 // Destroyed without a successful Commit, it leaves the old file as it was and nothing else.
 
@@ -32,6 +36,19 @@
 // fallback for file systems without unnamed files.
 enum class TTemporaryKind { Unnamed, Named };
 
+// The system calls that make the content durable and give it its name, each returning as the
+// system's does (0, or -1 with errno set). The replacing file makes them through System() unless
+// a test gives it others that watch their order or refuse one.
+class TReplacingFileCalls {
+public:
+    virtual ~TReplacingFileCalls() = default;
+    virtual int Sync(int fd);                                // fsync
+    virtual int LinkDescriptor(int fd, const char* name);    // linkat of the descriptor itself
+    virtual int LinkPath(const char* path, const char* name); // linkat of a path, links followed
+    virtual int Rename(const char* from, const char* to);    // rename
+    static TReplacingFileCalls& System();
+};
+
 class TRemovedOnSignal;
 
 class TReplacingFile final : public TByteSink {
@@ -39,7 +56,8 @@ public:
     // Raises EFCreateError(fileName, reason) when the file may not or cannot be replaced (a folder
     // or special file of that name, a dangling link or a loop of links, a read-only file, a folder
     // that cannot be written and holds no writable file of that name).
-    explicit TReplacingFile(const std::string& fileName, TTemporaryKind kind = TTemporaryKind::Unnamed);
+    explicit TReplacingFile(const std::string& fileName, TTemporaryKind kind = TTemporaryKind::Unnamed,
+                            TReplacingFileCalls& calls = TReplacingFileCalls::System());
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
@@ -57,6 +75,9 @@ private:
     enum class TMode { Unnamed, Named, InPlace };
 
     void Discard();
+    bool SyncToDisk(int fd);
+    bool LinkUnnamed(const std::string& name);
+    void RenameOverTarget();
     void InspectTarget();
     void OpenTemporary(TTemporaryKind kind);
     bool RenameRefusedBySticky() const;
@@ -71,6 +92,7 @@ private:
     void CommitNamed();
     void CommitInPlace();
 
+    TReplacingFileCalls& Calls;
     std::string FileName;    // as given, for the messages
     std::string TargetPath;  // the file to replace, links followed
     bool TargetExists = false;

@@ -8,6 +8,10 @@
 // RLIMIT_DATA against VmData), and the room left under the memory limit of the process's
 // control group and of every group above it (cgroup v2 memory.max, or cgroup v1
 // memory.limit_in_bytes).
+//
+// What the process holds already counts through those readings once it is in memory. So every
+// block that grows with the picture or the figure is asked for, and a large one is filled as
+// soon as it is granted: the next request's reading then counts it, and their total fits.
 
 #include <cstddef>
 #include <cstdint>

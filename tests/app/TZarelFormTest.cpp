@@ -480,6 +480,7 @@ TEST_F(TZarelFormTest, SavePictureAsWritesTheFormatOfTheFilterOrOfTheNamesExtens
         const char* Start;
     } cases[] = {
         {"cube", SvgFilter, "cube.svg", "<?xml"},
+        {"cube.v2", SvgFilter, "cube.v2.svg", "<?xml"}, // an extension of no picture's: the filter's is added
         {"slide.pdf", PngFilter, "slide.pdf", "%PDF-"},
         {"old.bmp", PngFilter, "old.bmp", "BM"},
         {"Zarel02S.png", PngFilter, "Zarel02S.png", "\x89PNG"},

@@ -203,6 +203,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
+    if (!options.Animate.empty() && (options.Width > GifMaxSide || options.Height > GifMaxSide))
+        throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
+                          + std::to_string(GifMaxSide) + ", not "
+                          + Quoted(std::to_string(options.Width) + "x" + std::to_string(options.Height)));
     if (options.Threads == 0)
         if (const std::optional<std::string> problem = TWorkers::SettingProblem())
             throw EUsageError(*problem);
