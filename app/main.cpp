@@ -3,6 +3,7 @@
 
 #include "TZarelForm.h"
 #include "platform/ui/DisplayCheck.h"
+#include "platform/system/TWorkers.h"
 #include "platform/ui/TApplication.h"
 
 #include "ZarelVersion.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
         std::cerr << "zarel: " << e.what() << " (zarel-render draws the pictures without one)\n";
         return 1;
     }
+    // zarel-render refuses such a setting; the window names it once and goes on without it.
+    if (const auto problem = TWorkers::SettingProblem())
+        std::cerr << "zarel: " << *problem << "; going on with the default\n";
     static char programName[] = "zarel";
     char* arguments[] = {programName, nullptr};
     int count = 1;
