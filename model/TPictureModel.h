@@ -3,8 +3,8 @@
 // model draws on its image control's bitmap instead). The display switches are applied as the
 // window's check boxes apply them: the flag, then a redraw at the same size.
 
-#include "TZarel.h"
 #include "platform/graphics/TBitmap.h"
+#include "TZarel.h"
 
 #include <cstdint>
 

@@ -207,7 +207,7 @@ TEST(RenderAnimation, AFileThatMayNotBeReplacedStopsTheRunBeforeAnyWork)
         const std::string option = std::string(name) == "a.gif" ? "--animate " : "--graph ";
         const TRunResult run = RunRender(dir.Path(), "--every --dimension 2 " + option + name);
         EXPECT_EQ(run.Status, 1) << name;
-        EXPECT_EQ(run.Err, "Cannot create file " + std::string(name) + ".\n");
+        EXPECT_EQ(run.Err, "Cannot create file " + std::string(name) + ": Permission denied.\n");
         EXPECT_EQ(run.Out, "") << "no picture saved before the failure";
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name});
         EXPECT_EQ(ReadFileText(dir.Path() / name), "old");
@@ -224,7 +224,7 @@ TEST(RenderAnimation, AWriteThatFailsPartWayLeavesTheOldFileByteForByte)
         { std::ofstream(dir.Path() / name) << old; }
         const TRunResult run = RunRender(dir.Path(), args, "ulimit -f 8");
         EXPECT_EQ(run.Status, 1) << args;
-        EXPECT_EQ(run.Err, "Stream write error.\n") << args;
+        EXPECT_EQ(run.Err, "Stream write error: " + name + ": File too large.\n") << args;
         EXPECT_EQ(run.Out, "") << args;
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name}) << "no temporary file left: " << args;
         EXPECT_EQ(ReadFileText(dir.Path() / name), old) << args;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <fcntl.h>
@@ -46,7 +47,7 @@ std::string FollowLinks(const std::string& fileName)
         return fileName;
     char* resolved = realpath(fileName.c_str(), nullptr);
     if (resolved == nullptr)
-        throw EFCreateError(fileName);
+        throw EFCreateError(fileName, std::strerror(errno));
     std::string target(resolved);
     std::free(resolved);
     return target;
@@ -153,7 +154,7 @@ private:
     sigset_t Previous {};
 };
 
-// Returns false when fewer bytes than asked could be written.
+// Returns false with errno set when fewer bytes than asked could be written.
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
     const TFileSizeSignalIgnored signalIgnored;
@@ -161,6 +162,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC; // the file takes no more
         if (written <= 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
@@ -184,6 +187,23 @@ int OpenToLock(const std::string& path)
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const int fd = open(path.c_str(), O_RDONLY | Flags);
     return fd >= 0 || errno != EACCES ? fd : open(path.c_str(), O_WRONLY | Flags);
+}
+
+// Why an old file may not be replaced, or nothing when it may. Not a plain file, or a link that
+// appeared since the links were followed; the owner's write bit stops root too; a set-user-ID
+// caller must be allowed as itself too.
+std::string RefusalOf(const std::string& path, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "Not a regular file";
+    if ((info.st_mode & S_IWUSR) == 0)
+        return std::strerror(EACCES);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0
+        || (getuid() != geteuid() && access(path.c_str(), W_OK) != 0))
+        return std::strerror(errno);
+    return "";
 }
 
 } // namespace
@@ -268,10 +288,11 @@ void TReplacingFile::RenameOverTarget()
     if (old >= 0)
         LockExclusively(old);
     const bool renamed = Calls.Rename(NamedPath.c_str(), TargetPath.c_str()) == 0;
+    const int renameError = errno;
     if (old >= 0)
         close(old);
     if (!renamed)
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(renameError));
     NamedPath.clear();
     NamedGuard.reset();
 }
@@ -282,17 +303,12 @@ void TReplacingFile::InspectTarget()
     struct stat info {};
     if (lstat(TargetPath.c_str(), &info) != 0) {
         if (errno != ENOENT)
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
         TargetMode = NewFileMode & ~CurrentUmask();
         return;
     }
-    // Not a plain file, or a link that appeared since the links were followed. The owner's write
-    // bit stops root too; a set-user-ID caller must be allowed as itself too.
-    const bool allowed = S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0
-        && faccessat(AT_FDCWD, TargetPath.c_str(), W_OK, AT_EACCESS) == 0
-        && (getuid() == geteuid() || access(TargetPath.c_str(), W_OK) == 0);
-    if (!allowed)
-        throw EFCreateError(FileName);
+    if (const std::string refusal = RefusalOf(TargetPath, info); !refusal.empty())
+        throw EFCreateError(FileName, refusal);
     TargetExists = true;
     TargetMode = info.st_mode & KeptPermissionBits;
     TargetOwner = info.st_uid;
@@ -308,12 +324,13 @@ void TReplacingFile::OpenTemporary(TTemporaryKind kind)
         if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
             return;
         if (!PermissionRefused(errno))
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
     }
     // No temporary file can take the old one's place, but the file itself can be overwritten.
+    const int refused = errno;
     Fd = TargetExists ? open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (Fd < 0)
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(TargetExists ? errno : refused));
     Mode = TMode::InPlace;
 }
 
@@ -363,14 +380,14 @@ void TReplacingFile::TakeOwnerAndMode()
         // Neither could be handed on: the file stays the running user's.
     }
     if (fchmod(Fd, TargetMode) != 0)
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(errno));
 }
 
 void TReplacingFile::Write(std::span<const std::uint8_t> bytes)
 {
     assert(!Committed);
     if (Failed)
-        throw EWriteError();
+        throw EWriteError(FileName, FailureReason);
     if (Mode == TMode::InPlace) {
         WholeContent.Write(bytes);
         return;
@@ -394,17 +411,22 @@ void TReplacingFile::Flush()
 
 void TReplacingFile::WriteOrFail(std::span<const std::uint8_t> bytes)
 {
-    if (!WriteAll(Fd, bytes)) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (!WriteAll(Fd, bytes))
+        FailWrite(errno);
+}
+
+void TReplacingFile::FailWrite(int error)
+{
+    Failed = true;
+    FailureReason = std::strerror(error);
+    throw EWriteError(FileName, FailureReason);
 }
 
 void TReplacingFile::Commit()
 {
     assert(!Committed);
     if (Failed)
-        throw EWriteError();
+        throw EWriteError(FileName, FailureReason);
     switch (Mode) {
     case TMode::Unnamed: CommitUnnamed(); break;
     case TMode::Named: CommitNamed(); break;
@@ -419,10 +441,8 @@ void TReplacingFile::Commit()
 void TReplacingFile::CommitUnnamed()
 {
     Flush();
-    if (!SyncToDisk(Fd)) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (!SyncToDisk(Fd))
+        FailWrite(errno);
     for (int attempt = 0; attempt < LinkNameAttempts && NamedPath.empty(); ++attempt) {
         const std::string name = HiddenName(TargetPath, RandomSuffix());
         const TSignalsHeld held;
@@ -430,11 +450,11 @@ void TReplacingFile::CommitUnnamed()
             NamedPath = name;
             NamedGuard = std::make_unique<TRemovedOnSignal>(NamedPath);
         } else if (errno != EEXIST) {
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
         }
     }
     if (NamedPath.empty())
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(EEXIST));
     RenameOverTarget();
     close(Fd);
     Fd = -1;
@@ -445,10 +465,8 @@ void TReplacingFile::CommitNamed()
     Flush();
     const int fd = Fd;
     Fd = -1;
-    if (!SyncToDisk(fd) || close(fd) != 0) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (!SyncToDisk(fd) || close(fd) != 0)
+        FailWrite(errno);
     RenameOverTarget();
 }
 
@@ -462,14 +480,13 @@ void TReplacingFile::CommitInPlace()
     LockExclusively(Fd);
     const bool written = WriteAll(Fd, content) && ftruncate(Fd, static_cast<off_t>(content.size())) == 0
         && SyncToDisk(Fd);
+    const int writeError = errno;
     if (written && fstat(Fd, &info) == 0 && (info.st_mode & ~S_IFMT) != TargetMode && fchmod(Fd, TargetMode) != 0) {
         // Only the owner may drop setuid and setgid; the kernel drops them itself on a write by
         // anyone else.
     }
     const int fd = Fd;
     Fd = -1;
-    if (close(fd) != 0 || !written) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (close(fd) != 0 || !written)
+        FailWrite(written ? errno : writeError);
 }

@@ -53,8 +53,8 @@ class TRemovedOnSignal;
 
 class TReplacingFile final : public TByteSink {
 public:
-    // Raises EFCreateError(fileName) when the file may not or cannot be replaced (a folder or
-    // special file of that name, a dangling link or a loop of links, a read-only file, a folder
+    // Raises EFCreateError(fileName, reason) when the file may not or cannot be replaced (a folder
+    // or special file of that name, a dangling link or a loop of links, a read-only file, a folder
     // that cannot be written and holds no writable file of that name).
     explicit TReplacingFile(const std::string& fileName, TTemporaryKind kind = TTemporaryKind::Unnamed,
                             TReplacingFileCalls& calls = TReplacingFileCalls::System());
@@ -62,13 +62,13 @@ public:
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-    // Raises EWriteError when the bytes cannot be written (a full disk, a file size limit), and
-    // EOutOfMemory when the content to be written in place cannot be held.
+    // Raises EWriteError(fileName, reason) when the bytes cannot be written (a full disk, a file
+    // size limit), and EOutOfMemory when the content to be written in place cannot be held.
     using TByteSink::Write;
     void Write(std::span<const std::uint8_t> bytes) override;
 
     // Puts the complete file in place. Raises EWriteError when the content cannot be made
-    // durable, EFCreateError(fileName) when it cannot be given the name. Call it once.
+    // durable, EFCreateError when it cannot be given the name, each with the reason. Call it once.
     void Commit();
 
 private:
@@ -86,6 +86,8 @@ private:
     void TakeOwnerAndMode();
     void Flush();
     void WriteOrFail(std::span<const std::uint8_t> bytes);
+    // Marks the file failed and raises EWriteError with the system's reason for the error.
+    [[noreturn]] void FailWrite(int error);
     void CommitUnnamed();
     void CommitNamed();
     void CommitInPlace();
@@ -104,5 +106,6 @@ private:
     std::vector<std::uint8_t> Pending; // small writes gathered
     TMemorySink WholeContent;          // everything, for a write in place
     bool Failed = false;
+    std::string FailureReason; // why it failed, for every later call
     bool Committed = false;
 };

@@ -4,6 +4,7 @@
 #include "output/raster/TGifEncoder.h"
 #include "platform/files/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
 #include <cerrno>
@@ -41,17 +42,15 @@ constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return QuotedText(text);
 }
 
-// A thread count from the command line or the environment, named as the user gave it.
+// A thread count from the command line, named as the user gave it.
 int ParseThreads(const std::string& name, const std::string& text)
 {
-    const std::optional<int> count = TWorkers::ParseCount(text);
-    if (!count)
-        throw EUsageError(name + " needs a whole number from 1 to " + std::to_string(TWorkers::MaxCount) + ", not "
-                          + Quoted(text));
-    return *count;
+    if (const std::optional<std::string> problem = TWorkers::CountProblem(name, text))
+        throw EUsageError(*problem);
+    return *TWorkers::ParseCount(text);
 }
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
@@ -208,8 +207,9 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
                           + std::to_string(GifMaxSide) + ", not "
                           + Quoted(std::to_string(options.Width) + "x" + std::to_string(options.Height)));
-    if (const char* threads = std::getenv("ZAREL_THREADS"); threads && options.Threads == 0)
-        ParseThreads("ZAREL_THREADS", threads);
+    if (options.Threads == 0)
+        if (const std::optional<std::string> problem = TWorkers::SettingProblem())
+            throw EUsageError(*problem);
     return options;
 }
 

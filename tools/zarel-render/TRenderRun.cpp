@@ -10,9 +10,9 @@
 #include "output/PictureSave.h"
 #include "platform/files/TReplacingFile.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,26 +36,26 @@ void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TP
 {
     file.Commit();
     progress.Clear();
-    out << path << "\n";
+    out << PrintableText(path) << "\n";
     out.flush();
 }
 
 void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
     const std::string path = PicturePath(options.Dir, PictureFileName(model, options.Format));
+    progress.Saving(PrintableText(path));
     SavePictureAs(model, path, options.Format);
     progress.Clear();
-    out << path << "\n";
+    out << PrintableText(path) << "\n";
     out.flush();
 }
 
 } // namespace
 
-void RunRender(const TRenderOptions& options, std::ostream& out)
+void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
     if (options.Threads > 0)
         TWorkers::SetCount(options.Threads);
-    TProgress progress(std::cerr);
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.
     std::optional<TReplacingFile> animation;
@@ -67,6 +67,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
 
     if (animation) {
         WriteAnimation(options, *animation, progress);
+        progress.Saving(PrintableText(options.Animate));
         Commit(*animation, options.Animate, out, progress);
     }
     if (!SavesPictures(options) && graphs.empty())
@@ -78,7 +79,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (pictures && options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
+        progress.StepStarting(step + 1, options.Steps);
         PerformStep(model, step);
         if (pictures && options.Every)
             Save(model, options, out, progress);
@@ -86,6 +87,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (pictures && !options.Every)
         Save(model, options, out, progress);
     for (std::size_t g = 0; g < graphs.size(); ++g) {
+        progress.Saving(PrintableText(options.Graphs[g].Path));
         WriteGraph(model, options.Graphs[g].Format, *graphs[g]);
         Commit(*graphs[g], options.Graphs[g].Path, out, progress);
     }

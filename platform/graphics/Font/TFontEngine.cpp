@@ -87,6 +87,7 @@ void RaiseIfOutOfMemory(FT_Error error)
 TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHeight) : FontFile(file)
 {
     FT_Face face = nullptr;
+    RequireFileDescriptor();
     if (const FT_Error error = FT_New_Face(library, file.Path.c_str(), file.Index, &face); error != 0) {
         RaiseIfOutOfMemory(error);
         if (FileCannotBeMapped(file.Path))
