@@ -5,7 +5,7 @@
 #include "output/raster/BmpEncoder.h"
 #include "output/raster/PngEncoder.h"
 #include "output/vector/VectorPicture.h"
-#include "platform/files/PictureFile.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
 
 std::string PictureFileName(const TZarel& model, TPictureFormat format)
