@@ -39,6 +39,14 @@ std::string_view FormatExtension(TPictureFormat format)
     return FormatInfo(format).Extension;
 }
 
+std::string FormatNames(std::string_view separator)
+{
+    std::string names;
+    for (const TPictureFormatInfo& info : Formats)
+        names += (names.empty() ? "" : std::string(separator)) + std::string(info.Name);
+    return names;
+}
+
 std::optional<TPictureFormat> FormatByName(std::string_view name)
 {
     for (const TPictureFormatInfo& info : Formats)

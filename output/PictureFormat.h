@@ -22,6 +22,9 @@ std::span<const TPictureFormatInfo> PictureFormats();
 const TPictureFormatInfo& FormatInfo(TPictureFormat format);
 std::string_view FormatExtension(TPictureFormat format);
 
+// The formats' names in that order, joined by the separator: "bmp|png|svg|pdf".
+std::string FormatNames(std::string_view separator);
+
 // Exact, lower-case names only ("png", not "PNG"); nullopt for anything else.
 std::optional<TPictureFormat> FormatByName(std::string_view name);
 // The format whose extension ends the path, letter case ignored (".PNG" is PNG too).

@@ -15,19 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The formats' names joined by the separator: "bmp|png".
-std::string FormatNames(const std::string& separator)
-{
-    std::string names;
-    for (const TPictureFormatInfo& info : PictureFormats())
-        names += (names.empty() ? "" : separator) + std::string(info.Name);
-    return names;
-}
-
-} // namespace
-
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
