@@ -1,6 +1,7 @@
 // The program entry. The window takes no command line; the only arguments are the two every
 // Linux program answers, --help and --version, and Qt is given the program's name alone.
 
+#include "platform/system/TWorkers.h"
 #include "platform/ui/DisplayCheck.h"
 #include "platform/ui/TApplication.h"
 #include "TZarelForm.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
         std::cerr << "zarel: " << e.what() << " (zarel-render draws the pictures without one)\n";
         return 1;
     }
+    // zarel-render refuses such a setting; the window names it once and goes on without it.
+    if (const auto problem = TWorkers::SettingProblem())
+        std::cerr << "zarel: " << *problem << "; going on with the default\n";
     static char programName[] = "zarel";
     char* arguments[] = {programName, nullptr};
     int count = 1;

@@ -3,6 +3,7 @@
 // replacing write into a temporary folder (synced to the disk); "Encode" the bytes alone.
 
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/PictureFormat.h"
 #include "output/PictureSave.h"
@@ -23,23 +24,14 @@ constexpr int PictureWidth = 1920;
 constexpr int PictureHeight = 1080;
 constexpr int Dimension = 10;
 
-struct TPicture {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
-
-    TPicture()
-    {
-        Bitmap.SetWidth(PictureWidth);
-        Bitmap.SetHeight(PictureHeight);
-        Model = std::make_unique<TZarel>(Bitmap);
-        PerformSteps(*Model, StepsPerCycle * Dimension);
-    }
-};
-
 const TZarel& Model()
 {
-    static const TPicture picture;
-    return *picture.Model;
+    static const std::unique_ptr<TPictureModel> picture = [] {
+        auto built = std::make_unique<TPictureModel>(PictureWidth, PictureHeight);
+        PerformSteps(built->Model(), StepsPerCycle * Dimension);
+        return built;
+    }();
+    return picture->Model();
 }
 
 void Save(benchmark::State& state, TPictureFormat format)

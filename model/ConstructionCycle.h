@@ -19,6 +19,13 @@ constexpr TStep StepAt(std::uint64_t k)
     return static_cast<TStep>(k % StepsPerCycle);
 }
 
+// The dimension the picture shows once the first `steps` steps are performed: each Complete
+// raises it by one.
+constexpr std::int32_t DimensionAfter(std::uint64_t steps)
+{
+    return static_cast<std::int32_t>(steps / StepsPerCycle);
+}
+
 // The step's name as the picture shows it.
 constexpr std::string_view StepName(TStep step)
 {

@@ -1,11 +1,11 @@
 #include "PictureSave.h"
 
+#include "model/TZarel.h"
 #include "output/PictureName.h"
 #include "output/raster/BmpEncoder.h"
 #include "output/raster/PngEncoder.h"
 #include "output/vector/VectorPicture.h"
-#include "model/TZarel.h"
-#include "platform/files/PictureFile.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
 
 std::string PictureFileName(const TZarel& model, TPictureFormat format)

@@ -1,6 +1,8 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TLineMask.h"
 #include "platform/system/TWorkers.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +573,64 @@ TEST(CanvasTextTest, ManyTextsAndEllipsesAtOnceAreTheOneByOneDrawings)
         EXPECT_EQ(atOnce.Canvas().BackgroundColor(), Blue);
     }
     TWorkers::SetCount(0);
+}
+
+// Where the memory for the tiles' tables cannot be had, the texts and dots are drawn one by one:
+// the same pixels, and a change notification for each.
+TEST(CanvasTextTest, WithoutMemoryForTheTilesTextsAndEllipsesAreDrawnOneByOne)
+{
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    // Far below the budget's margin: every request is refused.
+    constexpr std::uint64_t AlmostNothing = 1 << 20;
+    constexpr std::size_t Length = 3;
+    std::vector<TCanvas::TCorner> corners;
+    for (int i = 0; i < 40; ++i)
+        corners.push_back({(i * 37) % 140 - 20, (i * 53) % 110 - 10});
+    const auto numbersOf = [](std::size_t i, std::uint8_t* numbers) {
+        for (std::size_t g = 0; g < Length; ++g)
+            numbers[g] = static_cast<std::uint8_t>((i >> g) & 1);
+    };
+    const auto prepare = [](TBitmap& bitmap) {
+        bitmap.SetWidth(120);
+        bitmap.SetHeight(100);
+        bitmap.Canvas().Font.Name = "Small Fonts";
+        bitmap.Canvas().Font.Size = 5;
+        bitmap.Canvas().Font.Color = Red;
+        bitmap.Canvas().Brush.Color = Blue;
+        bitmap.Canvas().Pen.Color = Green;
+    };
+    TBitmap oneByOne;
+    prepare(oneByOne);
+    for (const TCanvas::TCorner& corner : corners)
+        oneByOne.Canvas().Ellipse(corner.X, corner.Y, corner.X + 6, corner.Y + 6);
+    const TGlyphSet oneDigits = oneByOne.Canvas().GlyphSet(U"01");
+    std::vector<std::uint8_t> numbers(Length);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        numbersOf(i, numbers.data());
+        oneByOne.Canvas().TextOut(corners[i].X + 3, corners[i].Y, oneDigits, numbers);
+    }
+    const std::string expected = Picture(oneByOne);
+
+    enum { Same = 0, SetupFailed = 10, Different = 11, Tiled = 12 };
+    const int outcome = RunInChild([&] {
+        TBitmap atOnce;
+        prepare(atOnce);
+        const TGlyphSet digits = atOnce.Canvas().GlyphSet(U"01");
+        std::vector<TCanvas::TCorner> textCorners;
+        for (const TCanvas::TCorner& corner : corners)
+            textCorners.push_back({corner.X + 3, corner.Y});
+        int notified = 0;
+        atOnce.Subscribe([&notified] { ++notified; });
+        if (!LimitAddressSpace(AlmostNothing))
+            return static_cast<int>(SetupFailed);
+        atOnce.Canvas().EllipseAll(corners, 6, 6);
+        atOnce.Canvas().TextOutAll(textCorners, digits, Length, numbersOf);
+        if (Picture(atOnce) != expected)
+            return static_cast<int>(Different);
+        return static_cast<int>(notified > 2 ? Same : Tiled);
+    });
+    EXPECT_EQ(outcome, Same);
 }
 
 // Texts piled one pixel apart along an arc, as labels round an ellipse lie, and texts scattered

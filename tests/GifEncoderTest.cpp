@@ -114,6 +114,32 @@ TEST(GifEncoder, AFrameHeldLongerThanAGifCanStoreGoesOnInAnother)
     EXPECT_TRUE(SamePicture(picture, BitmapOf(gif->Width, gif->Height, gif->Frames[1].Shown)));
 }
 
+// Two showings of one picture are one frame while their time fits in a GIF's, to the last
+// hundredth; one more and the second goes on in a frame of its own.
+TEST(GifEncoder, AnUnchangedPictureMergesUpToTheLongestTimeAGifStores)
+{
+    struct TCase {
+        int FirstMs;
+        int SecondMs;
+        std::vector<int> DelaysCs;
+    };
+    const TCase cases[] = {
+        {655250, 100, {65535}},
+        {655300, 100, {65530, 10}},
+        {655330, 20, {65535}},
+        {655340, 20, {65534, 2}},
+    };
+    const TBitmap picture = MakeBitmap(3, 2);
+    for (const TCase& c : cases) {
+        const auto gif = DecodeGif(Encode({&picture, &picture}, {c.FirstMs, c.SecondMs}));
+        ASSERT_TRUE(gif);
+        std::vector<int> delays;
+        for (const TGifFrame& frame : gif->Frames)
+            delays.push_back(frame.DelayCs);
+        EXPECT_EQ(delays, c.DelaysCs) << c.FirstMs << " ms, then " << c.SecondMs << " ms";
+    }
+}
+
 TEST(GifEncoder, ThreeColoursGetATableOfFourWithNoColourOfItsOwn)
 {
     TBitmap picture = MakeBitmap(3, 1);

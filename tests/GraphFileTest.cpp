@@ -276,6 +276,27 @@ TEST(GraphFile, ALargeFigureGoesOutInPiecesNotAsOneString)
     }
 }
 
+// From n = 15 on the smallest angles are below 1e-4, whose shortest form has an exponent, which
+// DOT does not allow in a number: every reader must still get every angle back exactly.
+TEST(GraphFile, TheFifteenCubeReadsBackExactlyInEveryFormat)
+{
+    const TModelAfter q15(15 * StepsPerCycle);
+    const TFigure& figure = q15.Model.Vertices();
+    ASSERT_LT(figure.Angle(0), 1e-4);
+    for (const TGraphFormat format : AllFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const TReadGraph graph = Read(format, GraphText(q15.Model, format));
+        ASSERT_EQ(graph.Nodes.size(), figure.Count());
+        EXPECT_EQ(graph.Edges.size(), figure.EdgeEntryCount());
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < figure.Count(); ++k) {
+            const TReadGraph::TNode& node = graph.Nodes.at(static_cast<long>(k));
+            wrong += node.Angle != figure.Angle(k) || node.Label != figure.Label(k);
+        }
+        EXPECT_EQ(wrong, 0u) << "nodes whose angle or label did not read back as written";
+    }
+}
+
 TEST(GraphFile, TheSinksFailureTravelsOut)
 {
     const TModelAfter q2(2 * StepsPerCycle);

@@ -3,8 +3,8 @@
 // exit status 1 instead of being killed.
 
 #include "model/ConstructionCycle.h"
-#include "output/PictureName.h"
 #include "model/TZarel.h"
+#include "output/PictureName.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
 #include "support/AddressSpaceLimit.h"

@@ -1,5 +1,5 @@
 #include "output/raster/BmpEncoder.h"
-#include "platform/files/PictureFile.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
 #include "support/BmpDecoder.h"

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngModelPicture, testing::Values(
     TModelCase{7, 3, 8, true, true},      // rows that end inside a byte
     TModelCase{255, 100, 21, false, true},
     TModelCase{333, 211, 27, true, false},
-    TModelCase{1920, 1080, 40, true, true}));
+    TModelCase{1920, 1080, 40, true, true},
+    // The longest sides zarel-render draws, beyond the million libpng allows unless told.
+    TModelCase{1, TBitmap::MaxSide, 12, true, true},
+    TModelCase{TBitmap::MaxSide, 1, 12, true, true}));
 
 // A colour count of k needs the fewest of 1, 2, 4 or 8 index bits that hold k colours.
 TEST(PngEncoder, FewColoursGiveAPaletteOfTheFewestBits)
@@ -115,6 +118,23 @@ TEST(PngEncoder, ATextColourOtherThanBlackIsKept)
     const TPngPicture png = EncodeAndDecode(bitmap);
     EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_PALETTE);
     ExpectSamePixels(bitmap, png);
+}
+
+// One pixel of another colour makes a black-and-white picture a palette one wherever it lies:
+// the check for a picture of black and white alone reads every row, each to its end.
+TEST(PngEncoder, OneColouredPixelAnywhereIsKept)
+{
+    constexpr int W = 13;
+    constexpr int H = 5;
+    const std::pair<int, int> places[] = {{W - 1, H - 1}, {0, H - 1}, {W - 1, 0}, {0, 0}};
+    for (const auto& [x, y] : places) {
+        TBitmap bitmap = MakeBitmap(W, H);
+        bitmap.ScanLine(1)[3] = clBlack;
+        bitmap.ScanLine(y)[x] = RGBColor(0, 0, 128);
+        const TPngPicture png = EncodeAndDecode(bitmap);
+        EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_PALETTE) << "colour at (" << x << ", " << y << ")";
+        ExpectSamePixels(bitmap, png);
+    }
 }
 
 TEST(PngEncoder, States96PixelsPerInch)

@@ -121,6 +121,38 @@ TEST(RenderAnimation, FrameTimesFollowFrameMs)
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"a.gif"}) << "no pictures without --every";
 }
 
+// The ends of each range are taken. One Scale from the first picture: its two key frames and the
+// in-between frames, each of those shown at least the 20 ms viewers show.
+TEST(RenderAnimation, TheEndsOfTweenAndFrameMsAreAccepted)
+{
+    struct TCase {
+        const char* Args;
+        std::size_t Frames;
+        int TotalCs;
+    };
+    const TCase cases[] = {
+        {"--tween 0", 2, 80 + 300},
+        {"--tween 60", 62, 80 + 60 * 2 + 300},
+        {"--frame-ms 20", 2, 2 + 300},
+        {"--frame-ms 655350", 2, 65535 + 65535},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), std::string("--steps 1 --animate a.gif ") + c.Args);
+        EXPECT_EQ(run.Status, 0) << c.Args << ": " << run.Err;
+        const auto gif = DecodeGif(ReadWholeFile(dir.Path() / "a.gif"));
+        if (!gif) {
+            ADD_FAILURE() << "no animation for " << c.Args;
+            continue;
+        }
+        int total = 0;
+        for (const TGifFrame& f : gif->Frames)
+            total += f.DelayCs;
+        EXPECT_EQ(gif->Frames.size(), c.Frames) << c.Args;
+        EXPECT_EQ(total, c.TotalCs) << c.Args;
+    }
+}
+
 TEST(RenderAnimation, GraphFilesTakeThePicturesPlace)
 {
     TTempDir dir;
@@ -141,6 +173,8 @@ TEST(RenderAnimation, BadArgumentsWriteNothingAndExitTwo)
         {"--animate a.png", "--animate needs a file name ending in .gif, not \"a.png\""},
         {"--animate nowhere/a.gif", "no such folder: \"nowhere\""},
         {"--animate a.gif --animate b.gif", "give --animate once"},
+        {"--animate a.gif --size 70000x10", "--animate needs a --size of at most 65535x65535, not \"70000x10\""},
+        {"--size 65535x65536 --animate a.gif", "not \"65535x65536\""},
         {"--animate a.gif --tween 61", "--tween needs a whole number from 0 to 60, not \"61\""},
         {"--animate a.gif --tween -1", "--tween needs a whole number from 0 to 60"},
         {"--animate a.gif --tween two", "--tween needs a whole number from 0 to 60"},
@@ -173,7 +207,7 @@ TEST(RenderAnimation, AFileThatMayNotBeReplacedStopsTheRunBeforeAnyWork)
         const std::string option = std::string(name) == "a.gif" ? "--animate " : "--graph ";
         const TRunResult run = RunRender(dir.Path(), "--every --dimension 2 " + option + name);
         EXPECT_EQ(run.Status, 1) << name;
-        EXPECT_EQ(run.Err, "Cannot create file " + std::string(name) + ".\n");
+        EXPECT_EQ(run.Err, "Cannot create file " + std::string(name) + ": Permission denied.\n");
         EXPECT_EQ(run.Out, "") << "no picture saved before the failure";
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name});
         EXPECT_EQ(ReadFileText(dir.Path() / name), "old");
@@ -190,7 +224,7 @@ TEST(RenderAnimation, AWriteThatFailsPartWayLeavesTheOldFileByteForByte)
         { std::ofstream(dir.Path() / name) << old; }
         const TRunResult run = RunRender(dir.Path(), args, "ulimit -f 8");
         EXPECT_EQ(run.Status, 1) << args;
-        EXPECT_EQ(run.Err, "Stream write error.\n") << args;
+        EXPECT_EQ(run.Err, "Stream write error: " + name + ": File too large.\n") << args;
         EXPECT_EQ(run.Out, "") << args;
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{name}) << "no temporary file left: " << args;
         EXPECT_EQ(ReadFileText(dir.Path() / name), old) << args;

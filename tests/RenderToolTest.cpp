@@ -5,15 +5,19 @@
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/RenderTool.h"
+#include "support/Sanitizers.h"
 #include "support/TestPictures.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +88,9 @@ TEST(RenderTool, BadArgumentsWriteNothingAndExitTwo)
         {"--threads", "needs a value"},
         {"ZAREL_THREADS= --dimension 1", "ZAREL_THREADS needs a whole number from 1 to 1024, not \"\""},
         {"ZAREL_THREADS=-3 --dimension 1", "not \"-3\""},
+        // A name with a control character is quoted as a shell reads it back: one line stays one.
+        {"--dir \"$(printf 'no\\nsuch')\"", "no such folder: $'no\\nsuch'"},
+        {"--graph \"$(printf 'q\\033[2J.svg')\"", "ending in .graphml, .dot or .json, not $'q\\x1b[2J.svg'"},
     }};
     for (const auto& [args, problem] : cases) {
         TTempDir dir;
@@ -160,7 +167,7 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
     std::filesystem::permissions(dir.Path() / "Zarel00R.bmp", std::filesystem::perms::owner_read);
     const TRunResult run = RunRender(dir.Path(), "--every --steps 4");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp.\n");
+    EXPECT_EQ(run.Err, "Cannot create file Zarel00R.bmp: Permission denied.\n");
     EXPECT_EQ(run.Out, "Zarel00.bmp\nZarel00S.bmp\n");
     EXPECT_EQ(ReadFileText(dir.Path() / "Zarel00R.bmp"), "old");
 }
@@ -202,22 +209,32 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
 }
 
 // The pictures are the same at every thread count, whether it comes from --threads or from
-// ZAREL_THREADS; the option wins over the environment.
+// ZAREL_THREADS; the option wins over the environment. A count beyond the CPUs the process may
+// run on (1024, or any above one CPU) is quietly held to them: nothing else on standard error.
 TEST(RenderTool, PicturesAreTheSameAtEveryThreadCount)
 {
+    const std::string oneCpu = "taskset -cp 0 $$ >/dev/null";
     const std::vector<std::pair<std::string, std::string>> runs = {
-        {"--threads 1", ""}, {"--threads 3", ""}, {"", "ZAREL_THREADS=8"}, {"--threads 2", "ZAREL_THREADS=nonsense"}};
+        {"--threads 1", ""},
+        {"--threads 3", ""},
+        {"", "export ZAREL_THREADS=8"},
+        {"--threads 2", "export ZAREL_THREADS=nonsense"},
+        {"--threads 1024", ""},
+        {"", "export ZAREL_THREADS=64"},
+        {"--threads 16", oneCpu},
+        {"", oneCpu + "; export ZAREL_THREADS=3"},
+    };
     std::string first;
-    for (const auto& [option, setting] : runs) {
+    for (const auto& [option, prelude] : runs) {
         TTempDir dir;
-        const TRunResult run =
-            RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, setting.empty() ? "" : "export " + setting);
-        ASSERT_EQ(run.Status, 0) << option << " " << setting << ": " << run.Err;
+        const TRunResult run = RunRender(dir.Path(), "--dimension 15 --size 400x300 " + option, prelude);
+        ASSERT_EQ(run.Status, 0) << option << " " << prelude << ": " << run.Err;
+        EXPECT_EQ(run.Err, "") << option << " " << prelude;
         const std::string picture = ReadFileText(dir.Path() / "Zarel15.bmp");
         ASSERT_GT(picture.size(), 54u);
         if (first.empty())
             first = picture;
-        EXPECT_TRUE(picture == first) << option << " " << setting;
+        EXPECT_TRUE(picture == first) << option << " " << prelude;
     }
 }
 
@@ -230,7 +247,7 @@ TEST(RenderTool, AFailedSaveInAFolderNamesThePathAsWritten)
     std::filesystem::permissions(old, std::filesystem::perms::owner_read);
     const TRunResult run = RunRender(dir.Path(), "--dimension 1 --format png --dir pics//");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png.\n");
+    EXPECT_EQ(run.Err, "Cannot create file pics/Zarel01.png: Permission denied.\n");
     EXPECT_EQ(ReadFileText(old), "old");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "pics"))
@@ -266,8 +283,169 @@ TEST(RenderTool, AWriteThatFailsKeepsTheOldFileInEveryFormat)
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << format;
         EXPECT_EQ(WEXITSTATUS(raw), 1) << format;
-        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error.\n") << format;
+        EXPECT_EQ(ReadFileText(dir.Path() / "err"), "Stream write error: " + name + ": File too large.\n") << format;
         EXPECT_EQ(ReadFileText(dir.Path() / name), "old") << format;
         EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{name, "err"})) << format;
     }
+}
+
+// A failure names the file as its path was written and gives the system's reason after it.
+TEST(RenderTool, AFailureNamesTheFileAndTheReason)
+{
+    // Root writes into every folder: a run that needs the refusal is then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    struct TCase {
+        std::string Setup;
+        std::string Runner;
+        std::string Args;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {"mkdir pics && chmod 555 pics", asUser, "--format png --dir pics", "Cannot create file pics/Zarel03.png: Permission denied.\n"},
+        {"mkdir pics && chmod 555 pics", asUser, "--graph pics/q.json", "Cannot create file pics/q.json: Permission denied.\n"},
+        {"mkdir Zarel03.bmp", "", "", "Cannot create file Zarel03.bmp: Is a directory.\n"},
+        {"ln -s /dev/full q.json", "", "--graph q.json", "Cannot create file q.json: Not a regular file.\n"},
+        {"ln -s nowhere/q.dot q.dot", "", "--graph q.dot", "Cannot create file q.dot: No such file or directory.\n"},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+        ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        const TRunResult run = RunRender(dir.Path(), c.Args, "", c.Runner);
+        EXPECT_EQ(run.Status, 1) << c.Args;
+        EXPECT_EQ(run.Err, c.Err) << c.Args;
+        EXPECT_EQ(run.Out, "") << c.Args;
+    }
+}
+
+// A disk that fills up part-way: the message names the file and the reason, the old file stays.
+TEST(RenderTool, AFullDiskNamesTheFileAndTheReason)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "small");
+    // A file system of 64 KiB, mounted in a mount namespace of the run's own.
+    const std::string smallDisk = "unshare -m sh -c 'mount -t tmpfs -o size=64k zarel small && exec \"$0\" \"$@\"'";
+    if (std::system(("cd '" + dir.Path().string() + "' && " + smallDisk + " true 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    for (const std::string args : {"--size 400x400 --dir small", "--dimension 10 --graph small/q.graphml"}) {
+        const TRunResult run = RunRender(dir.Path(), args, "", smallDisk);
+        EXPECT_EQ(run.Status, 1) << args;
+        const std::string name = args.starts_with("--size") ? "small/Zarel03.bmp" : "small/q.graphml";
+        EXPECT_EQ(run.Err, "Stream write error: " + name + ": No space left on device.\n") << args;
+    }
+}
+
+// A name with a newline or another control character is printed the way a shell reads it back,
+// so that one line stays one line and no terminal escape gets through; other names as they are.
+TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
+{
+    struct TCase {
+        std::string Setup;
+        std::string Args;
+        int Status;
+        std::string Out;
+        std::string Err;
+    };
+    const std::string newline = "\"$(printf 'a\\nb')\"";
+    const TCase cases[] = {
+        {"mkdir " + newline, "--dir " + newline, 0, "$'a\\nb/Zarel03.bmp'\n", ""},
+        {"", "--graph \"$(printf 'q\\033[2J\\t.json')\"", 0, "$'q\\x1b[2J\\t.json'\n", ""},
+        {"mkdir 'my pics'", "--dir 'my pics' --steps 2", 0, "my pics/Zarel00R.bmp\n", ""},
+        {"", "--graph \"it's \\\\.json\"", 0, "it's \\.json\n", ""},
+        {"mkdir " + newline + " && touch " + newline + "/Zarel03.bmp && chmod 444 " + newline + "/Zarel03.bmp",
+         "--dir " + newline, 1, "", "Cannot create file $'a\\nb/Zarel03.bmp': Permission denied.\n"},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        if (!c.Setup.empty())
+            ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        const TRunResult run = RunRender(dir.Path(), c.Args);
+        EXPECT_EQ(run.Status, c.Status) << c.Args << ": " << run.Err;
+        EXPECT_EQ(run.Out, c.Out) << c.Args;
+        EXPECT_EQ(run.Err, c.Err) << c.Args;
+    }
+}
+
+// Out of file descriptors the fonts cannot be read: the run says so with the system's reason,
+// where the font libraries would speak of a missing font or of memory. A limit that leaves room
+// for what the run needs stops nothing.
+TEST(RenderTool, TooFewFileDescriptorsAreReportedAsSuch)
+{
+    if (BuiltWithAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, and reports its own trouble without them";
+    // Standard input, output and error take three; each file written holds one while it is made.
+    // Nothing else may be passed on: descriptors this test was started with stay here.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        if (const int fd = std::stoi(entry.path().filename().string()); fd > STDERR_FILENO)
+            fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    const struct {
+        int Limit;
+        std::string Args;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {5, "--graph a.json --graph b.json", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--graph a.json --graph b.json", 1, "Cannot create file b.json: Too many open files.\n"},
+        {4, "--animate a.gif", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--format svg", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--format pdf", 1, "Cannot open the font files: Too many open files.\n"},
+        {4, "--every --steps 2 --format png", 0, ""},
+        {6, "--graph a.json --graph b.json", 0, ""},
+        {5, "--format pdf --animate a.gif", 0, ""},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        const TRunResult run = RunRender(dir.Path(), c.Args, "", "prlimit --nofile=" + std::to_string(c.Limit));
+        EXPECT_EQ(run.Status, c.Status) << c.Limit << " " << c.Args << ": " << run.Err;
+        EXPECT_EQ(run.Err, c.Err) << c.Limit << " " << c.Args;
+    }
+}
+
+// A writable file in a folder the user may not write is overwritten in place. Runs that save
+// pictures of different sizes into it at once take turns: the file ends as one of the pictures,
+// whole, round after round.
+TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
+{
+    constexpr int Runs = 30;
+    constexpr int Rounds = 8;
+    constexpr int FirstWidth = 300;
+    TTempDir dir;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < Runs; ++i) {
+        const TRunResult run = RunRender(dir.Path(), "--size " + std::to_string(FirstWidth + i) + "x200");
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        pictures.push_back(ReadFileText(dir.Path() / "Zarel03.bmp"));
+    }
+    const auto shared = dir.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    { std::ofstream(shared / "Zarel03.bmp") << "old"; }
+    ASSERT_EQ(chmod((shared / "Zarel03.bmp").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    // Root writes into any folder: the runs are then made as the user nobody.
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // strace holds each run for a time of its own before it cuts the file to its length, so that
+    // saves that did not take turns would cut each other's pictures. Where nothing can be traced
+    // the runs go as they are, and meet less often.
+    const bool traced = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    if (!traced)
+        std::printf("strace cannot trace here: the runs are not held before they cut the file\n");
+    const std::string held = traced
+        ? "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
+    const std::string render = held + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared";
+    // The runs wait for a shared lock on "start" while the shell holds it exclusively, so that
+    // they set off together.
+    const std::string command = "cd '" + dir.Path().string() + "' && exec 9>start && flock -x 9 && for w in $(seq "
+        + std::to_string(FirstWidth) + " " + std::to_string(FirstWidth + Runs - 1) + "); do (flock -s start true && "
+        + render + " >/dev/null 2>>errors || echo $w >>failed) 9>&- & done; sleep 0.1; flock -u 9; wait";
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFileText(dir.Path() / "failed"), "") << ReadFileText(dir.Path() / "errors");
+        const std::string result = ReadFileText(shared / "Zarel03.bmp");
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), result), pictures.end())
+            << "a file of " << result.size() << " bytes that is none of the pictures";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
+    chmod(shared.c_str(), 0700);
 }

@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,19 +48,89 @@ struct stat StatOf(const std::string& path)
 }
 
 // The exit statuses by which children report what happened.
-enum TChildOutcome { Replaced = 0, CreateErrorWithMessage = 10, WrongOutcome = 12, SetupFailed = 13 };
+enum TChildOutcome { Replaced = 0, CreateErrorWithMessage = 10, NotSyncedAsExpected = 11, WrongOutcome = 12, SetupFailed = 13 };
 
-class TReplacingFileTest : public testing::Test {
+// How an unnamed file gets its name: by linking the descriptor itself, or through its entry in
+// /proc/self/fd where the kernel refuses that, as older kernels refuse every user without
+// CAP_DAC_READ_SEARCH. This kernel may allow the first to everyone, so the tests refuse it.
+enum class TLinkWay { Descriptor, ThroughProc };
+
+const char* LinkWayName(TLinkWay way)
+{
+    return way == TLinkWay::Descriptor ? "Descriptor" : "ThroughProc";
+}
+
+void PrintTo(TLinkWay way, std::ostream* os)
+{
+    *os << LinkWayName(way);
+}
+
+// The system's calls, each noted in order as it is made; the descriptor's own link refused with
+// the error such a kernel gives when the way is ThroughProc.
+class TWatchedCalls final : public TReplacingFileCalls {
+public:
+    explicit TWatchedCalls(TLinkWay way) : Way(way) {}
+
+    std::vector<std::string> Log;
+
+    int Sync(int fd) override
+    {
+        struct stat info {};
+        Log.push_back(fstat(fd, &info) == 0 ? "sync of " + std::to_string(info.st_size) + " bytes" : "sync");
+        return TReplacingFileCalls::Sync(fd);
+    }
+    int LinkDescriptor(int fd, const char* name) override
+    {
+        if (Way == TLinkWay::ThroughProc) {
+            Log.push_back("descriptor link refused");
+            errno = ENOENT;
+            return -1;
+        }
+        Log.push_back("link of the descriptor");
+        return TReplacingFileCalls::LinkDescriptor(fd, name);
+    }
+    int LinkPath(const char* path, const char* name) override
+    {
+        Log.push_back(std::string_view(path).starts_with("/proc/self/fd/") ? "link through /proc" : "link of a path");
+        return TReplacingFileCalls::LinkPath(path, name);
+    }
+    int Rename(const char* from, const char* to) override
+    {
+        Log.push_back("rename");
+        return TReplacingFileCalls::Rename(from, to);
+    }
+
+private:
+    TLinkWay Way;
+};
+
+// Whether the process waits for a lock: /proc/locks lists each lock waited for after "->".
+bool WaitsForALock(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, mandatory, access, owner;
+        words >> number >> arrow >> kind >> mandatory >> access >> owner;
+        if (arrow == "->" && owner == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+// Every test runs with the unnamed file named either way.
+class TReplacingFileTest : public testing::TestWithParam<TLinkWay> {
 protected:
     TTempDir Dir;
     std::string Folder = Dir.Path().string();
     std::string Target = Folder + "/Zarel05C.bmp";
+    TWatchedCalls Calls {GetParam()};
 
     // Writes content through a replacing file in pieces of the given size and commits.
     void Replace(const std::string& name, const std::vector<std::uint8_t>& content, std::size_t piece,
         TTemporaryKind kind = TTemporaryKind::Unnamed)
     {
-        TReplacingFile file(name, kind);
+        TReplacingFile file(name, kind, Calls);
         for (std::size_t at = 0; at < content.size(); at += piece)
             file.Write(std::span(content).subspan(at, std::min(piece, content.size() - at)));
         file.Commit();
@@ -79,7 +155,7 @@ protected:
         if (child == 0) {
             const rlimit noCore {0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
-            TReplacingFile file(Target, kind);
+            TReplacingFile file(Target, kind, Calls);
             file.Write(Pattern(1 << 20, 2));
             const char started = 1;
             if (write(ready[1], &started, 1) != 1)
@@ -102,10 +178,11 @@ protected:
     }
 
     // The save as a child reports it: the new content in place, or "Cannot create file NAME".
-    TChildOutcome ReplaceAndClassify(const std::string& name, const std::vector<std::uint8_t>& content)
+    TChildOutcome ReplaceAndClassify(const std::string& name, const std::vector<std::uint8_t>& content,
+        TTemporaryKind kind = TTemporaryKind::Unnamed)
     {
         try {
-            Replace(name, content, content.size());
+            Replace(name, content, content.size(), kind);
             return Replaced;
         } catch (const EFCreateError& e) {
             return std::string(e.what()) == "Cannot create file " + name ? CreateErrorWithMessage : WrongOutcome;
@@ -115,7 +192,7 @@ protected:
     }
 };
 
-TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
+TEST_P(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
 {
     const std::vector<std::uint8_t> content = Pattern(300001, 3);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{70000}, content.size()}) {
@@ -128,7 +205,7 @@ TEST_F(TReplacingFileTest, PiecesOfAnySizeArriveInOrder)
     }
 }
 
-TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
+TEST_P(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
 {
     const std::string longest = Folder + "/" + std::string(NAME_MAX - 4, 'z') + ".bmp";
     for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
@@ -139,13 +216,13 @@ TEST_F(TReplacingFileTest, NameOfTheLongestLengthIsReplacedToo)
     }
 }
 
-TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
+TEST_P(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
 {
     if (!FolderTakesUnnamedFiles())
         GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
     WriteWholeFile(Target, OldContent);
     {
-        TReplacingFile file(Target);
+        TReplacingFile file(Target, TTemporaryKind::Unnamed, Calls);
         file.Write(Pattern(200000, 1));
         EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"}) << "a named temporary file on "
                                                                              << Folder;
@@ -155,11 +232,11 @@ TEST_F(TReplacingFileTest, UnnamedFileIsInvisibleUntilCommitAndGoneWithoutIt)
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
-TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
+TEST_P(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
 {
     WriteWholeFile(Target, OldContent);
     {
-        TReplacingFile file(Target, TTemporaryKind::Named);
+        TReplacingFile file(Target, TTemporaryKind::Named, Calls);
         file.Write(Pattern(200000, 1));
         EXPECT_EQ(Dir.FileNames().size(), 2u);
     }
@@ -168,14 +245,14 @@ TEST_F(TReplacingFileTest, NamedFallbackIsRemovedWithoutCommit)
 }
 
 // Whatever the signal, the old file stays as it was and nothing else is left in the folder.
-TEST_F(TReplacingFileTest, KilledWriterOfANamedFileLeavesNothingBehind)
+TEST_P(TReplacingFileTest, KilledWriterOfANamedFileLeavesNothingBehind)
 {
     WriteWholeFile(Target, OldContent);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         KillWhileWriting(signal, TTemporaryKind::Named);
 }
 
-TEST_F(TReplacingFileTest, KilledWriterOfAnUnnamedFileLeavesNothingBehindEvenAfterSIGKILL)
+TEST_P(TReplacingFileTest, KilledWriterOfAnUnnamedFileLeavesNothingBehindEvenAfterSIGKILL)
 {
     if (!FolderTakesUnnamedFiles())
         GTEST_SKIP() << "the file system of " << Folder << " refuses unnamed files (O_TMPFILE)";
@@ -184,7 +261,7 @@ TEST_F(TReplacingFileTest, KilledWriterOfAnUnnamedFileLeavesNothingBehindEvenAft
         KillWhileWriting(signal, TTemporaryKind::Unnamed);
 }
 
-TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
+TEST_P(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
 {
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
@@ -194,7 +271,7 @@ TEST_F(TReplacingFileTest, SignalHandlingIsAsBeforeOnceTheNamedFileIsDone)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
+TEST_P(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
 {
     constexpr rlim_t FileSizeLimit = 100000;
     WriteWholeFile(Target, OldContent);
@@ -216,7 +293,7 @@ TEST_F(TReplacingFileTest, FailedWriteKeepsTheOldFileAndLeavesNothing)
     }
 }
 
-TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
+TEST_P(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
 {
     WriteWholeFile(Target, Pattern(5000, 9));
     ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
@@ -228,11 +305,12 @@ TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
     const int outcome = RunInChild([&] {
         if (!BecomeOrdinaryUser())
             return static_cast<int>(SetupFailed);
-        TReplacingFile file(Target);
+        TReplacingFile file(Target, TTemporaryKind::Unnamed, Calls);
         file.Write(std::span(content).first(1000));
         file.Write(std::span(content).subspan(1000));
         file.Commit();
-        return static_cast<int>(Replaced);
+        // Written over the old 5000 bytes and cut to its own length before the sync.
+        return static_cast<int>(Calls.Log == std::vector<std::string>{"sync of 3000 bytes"} ? Replaced : NotSyncedAsExpected);
     });
     chmod(Folder.c_str(), 0700);
 
@@ -243,7 +321,7 @@ TEST_F(TReplacingFileTest, WritableFileInAFolderWithoutRoomIsOverwrittenInPlace)
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
-TEST_F(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndSticky)
+TEST_P(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndSticky)
 {
     struct TCase {
         mode_t Old;
@@ -259,7 +337,7 @@ TEST_F(TReplacingFileTest, ReplacedFileKeepsItsPermissionBitsWithoutSetIdAndStic
     }
 }
 
-TEST_F(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
+TEST_P(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
@@ -276,7 +354,7 @@ TEST_F(TReplacingFileTest, RootHandsTheOwnerAndGroupOn)
 
 // In a folder everyone may write, another user's file is replaced only when the running user
 // could have opened it for writing.
-TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
+TEST_P(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to own the file and to run the save as another user";
@@ -301,7 +379,7 @@ TEST_F(TReplacingFileTest, AnotherUsersFileIsReplacedOnlyWhenWritable)
 
 // In a sticky folder such as /tmp only the owner may rename over a file; another user who may
 // write it overwrites it in place, and it stays its owner's.
-TEST_F(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenInPlace)
+TEST_P(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenInPlace)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to own the file and to run the save as another user";
@@ -320,7 +398,7 @@ TEST_F(TReplacingFileTest, AnotherUsersWritableFileInAStickyFolderIsOverwrittenI
     EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
 }
 
-TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
+TEST_P(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
 {
     WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0466), 0);
@@ -329,7 +407,7 @@ TEST_F(TReplacingFileTest, FileWithoutItsOwnersWriteBitIsRefusedEvenToRoot)
     EXPECT_EQ(StatOf(Target).st_mode & 07777, 0466u);
 }
 
-TEST_F(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
+TEST_P(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
 {
     const std::string pictures = Folder + "/pictures";
     ASSERT_TRUE(fs::create_directory(pictures));
@@ -347,7 +425,7 @@ TEST_F(TReplacingFileTest, LinkIsWrittenThroughToItsTarget)
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
 }
 
-TEST_F(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
+TEST_P(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
 {
     fs::create_symlink("missing/nothing.bmp", Target);
     EXPECT_EQ(ReplaceAndClassify(Target, Pattern(20, 2)), CreateErrorWithMessage);
@@ -358,7 +436,7 @@ TEST_F(TReplacingFileTest, DanglingLinkAndLoopAreRefused)
     EXPECT_EQ(Dir.FileNames(), (std::vector<std::string>{"Zarel05C.bmp", "Zarel06.bmp"}));
 }
 
-TEST_F(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
+TEST_P(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
 {
     WriteWholeFile(Target, OldContent);
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
@@ -370,5 +448,86 @@ TEST_F(TReplacingFileTest, UnwritableFolderWithAReadOnlyFileIsRefused)
     EXPECT_EQ(outcome, CreateErrorWithMessage);
     EXPECT_EQ(ReadWholeFile(Target), OldContent);
 }
+
+// The whole content is on the disk before it takes the old file's name, or a crash could leave
+// a short file under it: one sync of every byte, before any link or rename.
+TEST_P(TReplacingFileTest, TheWholeContentIsSyncedBeforeItTakesTheName)
+{
+    const bool throughProc = GetParam() == TLinkWay::ThroughProc;
+    const std::vector<std::string> unnamed = throughProc
+        ? std::vector<std::string>{"sync of 100000 bytes", "descriptor link refused", "link through /proc", "rename"}
+        : std::vector<std::string>{"sync of 100000 bytes", "link of the descriptor", "rename"};
+    const std::vector<std::string> named {"sync of 100000 bytes", "rename"};
+    for (const TTemporaryKind kind : {TTemporaryKind::Unnamed, TTemporaryKind::Named}) {
+        const bool isNamed = kind == TTemporaryKind::Named;
+        if (!isNamed && !FolderTakesUnnamedFiles())
+            continue;
+        WriteWholeFile(Target, OldContent);
+        Calls.Log.clear();
+        Replace(Target, Pattern(100000, 4), 7000, kind);
+        EXPECT_EQ(Calls.Log, isNamed ? named : unnamed) << (isNamed ? "named" : "unnamed");
+        EXPECT_EQ(ReadWholeFile(Target), Pattern(100000, 4));
+    }
+}
+
+// Another writer holds the old file's lock: a save waits for it, leaving the old file as it is
+// until the lock is let go, and then puts its content in place. Writing in place it would
+// otherwise go over the other's bytes; replacing, it would rename over a write in progress.
+TEST_P(TReplacingFileTest, ASaveWaitsWhileAnotherWriterHoldsTheFilesLock)
+{
+    struct TCase {
+        const char* Way;
+        TTemporaryKind Kind;
+        bool InPlace;
+    };
+    const TCase cases[] = {
+        {"in place", TTemporaryKind::Unnamed, true},
+        {"replacing an unnamed file", TTemporaryKind::Unnamed, false},
+        {"replacing a named file", TTemporaryKind::Named, false},
+    };
+    constexpr int Polls = 30000;
+    const std::vector<std::uint8_t> content = Pattern(3000, 5);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Way);
+        WriteWholeFile(Target, OldContent);
+        ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(Folder.c_str(), c.InPlace ? 0555 : 0700), 0);
+        const int held = open(Target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The lock belongs to the open file, which the child must not keep open with it.
+            close(held);
+            // Root writes into any folder, so the save in place runs as an ordinary user.
+            if (c.InPlace && !BecomeOrdinaryUser())
+                _exit(SetupFailed);
+            _exit(ReplaceAndClassify(Target, content, c.Kind));
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        bool ended = false;
+        bool waiting = false;
+        // The poll's end only keeps a save that neither waits nor ends from hanging the test.
+        for (int poll = 0; poll < Polls && !ended && !(waiting = WaitsForALock(child)); ++poll) {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            usleep(1000);
+        }
+        EXPECT_TRUE(waiting) << (ended ? "the save ended without waiting" : "the save neither waited nor ended");
+        EXPECT_EQ(ReadWholeFile(Target), OldContent) << "while the lock was held";
+        close(held);
+        if (!ended) {
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        chmod(Folder.c_str(), 0700);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Replaced) << "status " << status;
+        EXPECT_EQ(ReadWholeFile(Target), content);
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"Zarel05C.bmp"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkWays, TReplacingFileTest, testing::Values(TLinkWay::Descriptor, TLinkWay::ThroughProc),
+    [](const testing::TestParamInfo<TLinkWay>& info) { return std::string(LinkWayName(info.param)); });
 
 } // namespace

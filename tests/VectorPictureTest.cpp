@@ -3,6 +3,7 @@
 
 #include "model/ConstructionCycle.h"
 #include "model/drawing/PictureLayout.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/PictureSave.h"
 #include "platform/files/TMemorySink.h"
@@ -40,19 +41,11 @@ constexpr int Zoom = 8;
 constexpr int ReaderDpi = 96;
 
 struct TPictureAt {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
+    TPictureModel Picture;
+    TZarel* const Model = &Picture.Model();
 
-    TPictureAt(int n, bool construction = true, bool labels = true)
+    TPictureAt(int n, bool construction = true, bool labels = true) : Picture(Width, Height, construction, labels)
     {
-        Bitmap.SetWidth(Width);
-        Bitmap.SetHeight(Height);
-        Model = std::make_unique<TZarel>(Bitmap);
-        if (!construction)
-            Model->SetConstructionOff();
-        if (!labels)
-            Model->SetLabelsOff();
-        Model->Resize(Width, Height);
         PerformSteps(*Model, static_cast<std::uint64_t>(StepsPerCycle) * n);
     }
 };
@@ -122,11 +115,13 @@ TPngPicture RasteriseSvg(const TTempDir& dir, const std::string& svg, int zoom)
     return Rasterise(dir, svg, ".svg", "rsvg-convert --zoom " + std::to_string(zoom) + " %in -o %out");
 }
 
-TPngPicture RasterisePdf(const TTempDir& dir, const std::string& pdf, int zoom)
+// Unsmoothed, every pixel the reader makes is one of the colours the file asks for.
+TPngPicture RasterisePdf(const TTempDir& dir, const std::string& pdf, int zoom, bool smoothed = true)
 {
     // pdftoppm names its output itself from a prefix.
     return Rasterise(dir, pdf, ".pdf",
-        "pdftoppm -png -singlefile -r " + std::to_string(ReaderDpi * zoom) + " %in %out && mv %out.png %out");
+        std::string("pdftoppm -png -singlefile ") + (smoothed ? "" : "-aa no -aaVector no ") + "-r "
+            + std::to_string(ReaderDpi * zoom) + " %in %out && mv %out.png %out");
 }
 
 double Darkness(const TPngPicture& png, double x, double y)
@@ -382,6 +377,26 @@ TEST(VectorPicture, TheFirstHeaderKeepsTheInitialTextColour)
     EXPECT_EQ(SvgHeaderColour(model), "#000000");
 }
 
+// The first picture's header in a colour whose channels all differ, so that none can stand in
+// for another: the PDF page shows it in that colour, and otherwise only black and white.
+TEST(VectorPicture, PdfColoursAreThePicturesOwn)
+{
+    constexpr TColor TextColour = RGBColor(0x20, 0x60, 0xA0);
+    TBitmap bitmap(TSurfaceDefaults{TextColour, 96});
+    bitmap.SetWidth(Width);
+    bitmap.SetHeight(Height);
+    const TZarel model(bitmap);
+    TTempDir dir;
+    const TPngPicture page = RasterisePdf(dir, Encode(model, TPictureFormat::Pdf), 2, false);
+    std::map<TColor, std::size_t> counts;
+    for (const TColor pixel : page.Pixels)
+        ++counts[pixel];
+    EXPECT_GT(counts[TextColour], 0u) << "no pixel of the header's colour";
+    for (const auto& [colour, count] : counts)
+        EXPECT_TRUE(colour == TextColour || colour == clBlack || colour == clWhite)
+            << count << " pixels of colour " << std::hex << colour;
+}
+
 // The SVG writer lets the sink's failure pass; Cairo hears only that a write failed, and the
 // PDF canvas raises the sink's own failure afterwards.
 TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
@@ -406,7 +421,8 @@ TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
     constexpr std::uint64_t Headroom = 8 << 20; // far below what the figures' drawings take
     for (const auto& [format, n] : {std::pair{TPictureFormat::Pdf, 12}, std::pair{TPictureFormat::Svg, 16}}) {
         const TPictureAt picture(n);
-        const int status = RunInChild([&] {
+        // Copied, since clang 14 cannot capture a structured binding.
+        const int status = RunInChild([&, format = format] {
             if (!LimitAddressSpace(Headroom))
                 return 2;
             TMemorySink sink;

@@ -3,6 +3,7 @@
 #include "support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
+#include <tbb/info.h>
 #include <tbb/task_arena.h>
 
 #include <sched.h>
@@ -115,9 +116,14 @@ TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
 // every worker that took a part: a job wakes about one thread for every four parts.
 TEST(WorkersTest, ASmallJobWakesNoMoreWorkersThanItHasParts)
 {
-    TWorkerCount count(16);
+    // The count is held to the CPUs the library runs on: 8 fit on the machines the tests run on.
+    constexpr int Threads = 8;
+    if (tbb::info::default_concurrency() < Threads)
+        GTEST_SKIP() << "needs " << Threads << " CPUs";
+    TWorkerCount count(Threads);
+    ASSERT_EQ(TWorkers::Count(), Threads);
     // The slots of the arena a job runs in: the workers it may wake.
-    const std::pair<std::size_t, int> cases[] = {{4, 4}, {5, 8}, {8, 8}, {9, 16}, {40, 16}};
+    const std::pair<std::size_t, int> cases[] = {{4, 4}, {5, 8}, {8, 8}, {9, 8}, {40, 8}};
     for (const auto& [parts, slots] : cases) {
         std::atomic<int> most = 0;
         TWorkers::ParallelFor(parts * 100, 100, [&](std::size_t, std::size_t) {
@@ -163,14 +169,25 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
         TWorkers::SetCount(0);
         if (TWorkers::AvailableProcessors() != 1 || TWorkers::Count() != 1)
             _exit(11);
+        // More than the CPUs the thread library runs on would only make it complain.
         setenv("ZAREL_THREADS", "3", 1);
         TWorkers::SetCount(0);
-        _exit(TWorkers::Count() == 3 ? 0 : 12);
+        if (TWorkers::Count() != std::min(3, tbb::info::default_concurrency()))
+            _exit(12);
+        TWorkers::SetCount(1024);
+        _exit(TWorkers::Count() == tbb::info::default_concurrency() ? 0 : 13);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (tbb::info::default_concurrency() >= 2) {
+        setenv("ZAREL_THREADS", "2", 1);
+        TWorkers::SetCount(0);
+        EXPECT_EQ(TWorkers::Count(), 2) << "ZAREL_THREADS sets the count";
+        unsetenv("ZAREL_THREADS");
+        TWorkers::SetCount(0);
+    }
 }
 
 TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)

@@ -165,7 +165,9 @@ std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
 std::span<const std::int32_t> TFigure::EdgesOfRange(std::size_t first, std::size_t last) const
 {
     assert(first <= last && last <= Store->Count);
-    return {Store->Edges.Data() + Store->Offsets[first], Store->Offsets[last] - Store->Offsets[first]};
+    // The offsets are 64-bit on every target; a range of entries held in memory fits a size_t.
+    const auto count = static_cast<std::size_t>(Store->Offsets[last] - Store->Offsets[first]);
+    return {Store->Edges.Data() + Store->Offsets[first], count};
 }
 
 std::size_t TFigure::EdgeEntryCount() const

@@ -2,6 +2,7 @@
 // pinned ("!"), so that "neato -n2" lays the figure out as the picture does; at the file's 72
 // dots per inch a point is a pixel. Nodes are drawn as the picture's 4-pixel white
 // circles; a point node shows no label of its own, so the label is shown beside it (xlabel).
+// A DOT number has no exponent: the angles of large figures are written in plain decimals.
 
 #include "GraphWriters.h"
 #include "model/drawing/PictureLayout.h"
@@ -21,12 +22,12 @@ void WriteDot(const TZarel& model, TTextSink& out)
     // The graph's attributes as statements of their own: some readers (pydot) skip a graph [...] list.
     out << "graph Zarel {\n"
         << "  n=" << model.N() << "; step=\"" << model.StepName() << "\"; width=" << model.Bitmap().Width()
-        << "; height=" << height << "; dpi=" << PointsPerInch << "; outputorder=edgesfirst;\n"
-        << "  node [shape=point, width=" << CircleInches << ", style=filled, fillcolor=white, color=black, "
+        << "; height=" << height << "; dpi=" << TPlainDouble{PointsPerInch} << "; outputorder=edgesfirst;\n"
+        << "  node [shape=point, width=" << TPlainDouble{CircleInches} << ", style=filled, fillcolor=white, color=black, "
         << "fontsize=7];\n";
     ForEachGraphNode(model, [&](const TGraphNode& node) {
         out << "  " << node.Index << " [label=\"" << node.Label << "\", xlabel=\"" << node.Label
-            << "\", angle=" << node.Angle << ", x=" << node.Pixel.X << ", y=" << node.Pixel.Y << ", pos=\""
+            << "\", angle=" << TPlainDouble{node.Angle} << ", x=" << node.Pixel.X << ", y=" << node.Pixel.Y << ", pos=\""
             << node.Pixel.X << "," << height - node.Pixel.Y << "!\"];\n";
     });
     // Edges end without ";": pydot 1.4 with pyparsing 3 reads "; newline }" as one more node.

@@ -4,6 +4,8 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
 
+#include "platform/system/MemoryBudget.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -23,6 +25,12 @@ constexpr auto PixelsPerMetre = static_cast<png_uint_32>(StandardPixelsPerInch /
 static_assert(PixelsPerMetre == 3780);
 // Two-colour rows are runs of equal bytes: the fastest level packs them almost as well as the best.
 constexpr int CompressionLevel = 1;
+// The largest width and height a PNG file holds; libpng refuses more than a million unless told.
+constexpr png_uint_32 PngMaxSide = 0x7fffffff;
+// Besides our packed row, libpng keeps up to four rows of its own while it writes (the row, the
+// one before it and two for trying filters), and deflate its window and hash tables.
+constexpr std::size_t EncoderRows = 5;
+constexpr std::size_t DeflateBytes = std::size_t{1} << 20;
 
 enum class TPngMode { BlackAndWhite, Palette, Rgb };
 
@@ -243,6 +251,7 @@ public:
             throw EOutOfMemory();
         }
         png_set_write_fn(Png, &output, WriteToSink, FlushSink);
+        png_set_user_limits(Png, PngMaxSide, PngMaxSide);
     }
     TPngWriter(const TPngWriter&) = delete;
     TPngWriter& operator=(const TPngWriter&) = delete;
@@ -262,6 +271,9 @@ bool MentionsMemory(std::string message)
 
 std::vector<png_byte> AllocateRow(std::size_t size)
 {
+    // A row of the widest pictures is megabytes, and libpng takes several more.
+    if (!MemoryBudget::CanHave(EncoderRows * (size + 1) + DeflateBytes))
+        throw EOutOfMemory();
     try {
         return std::vector<png_byte>(size);
     } catch (const std::bad_alloc&) {

@@ -3,12 +3,15 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
 
+#include "platform/system/MemoryBudget.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -23,6 +26,20 @@ constexpr char LoopApplication[] = "NETSCAPE2.0";
 constexpr std::uint8_t LoopForEver[] = {1, 0, 0};
 constexpr int GraphicsControlSize = 4;
 constexpr int MinTableSize = 2;
+
+// The picture as shown, a pixel of it for each of the animation's: as large as the pictures, so
+// asked for before it is taken, as they are.
+std::vector<std::uint32_t> AllocateShown(int width, int height)
+{
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!MemoryBudget::CanHave(pixels * sizeof(std::uint32_t)))
+        throw EOutOfMemory();
+    try {
+        return std::vector<std::uint32_t>(pixels);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
 
 class TColourMap {
 public:
@@ -54,8 +71,9 @@ private:
 
 TGifEncoder::TGifEncoder(TByteSink& sink, int width, int height, const TGifPalette& palette)
     : Sink(sink), Palette(palette), Width(width), Height(height),
-      Shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), Row(static_cast<std::size_t>(width))
+      Shown(AllocateShown(width, height)), Row(static_cast<std::size_t>(width))
 {
+    assert(width <= GifMaxSide && height <= GifMaxSide);
     int error = 0;
     Gif = EGifOpen(this, &TGifEncoder::Output, &error);
     if (!Gif)

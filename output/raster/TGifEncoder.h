@@ -23,11 +23,14 @@ struct GifFileType;
 inline constexpr int GifDelayUnitMs = 10;
 inline constexpr int GifShortestDelayMs = 20;
 inline constexpr int GifLongestDelayMs = 655350;
+// A GIF stores its width and height in 16 bits.
+inline constexpr int GifMaxSide = 65535;
 
 class TGifEncoder {
 public:
-    // Writes the file's header, colour table and looping note. Failures of the sink travel out
-    // as the sink raises them; giflib running out of memory raises EOutOfMemory.
+    // Writes the file's header, colour table and looping note; the sides are at most GifMaxSide.
+    // Failures of the sink travel out as the sink raises them; memory for the picture as shown,
+    // or giflib's, that cannot be had raises EOutOfMemory.
     TGifEncoder(TByteSink& sink, int width, int height, const TGifPalette& palette);
     ~TGifEncoder();
     TGifEncoder(const TGifEncoder&) = delete;

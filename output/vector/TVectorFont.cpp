@@ -29,6 +29,9 @@ cairo_font_face_t* FaceOfFile(const TFontFile& file)
 TVectorFont::TVectorFont(const std::string& family, int pixelHeight) : EmHeight(pixelHeight)
 {
     const TFontFile& file = TFontEngine::Shared().Face(family, pixelHeight).File();
+    // Reading the family and Cairo's loading of the face each open the file for a moment; Cairo
+    // would report a failure to open it as a lack of memory.
+    RequireFileDescriptor();
     FileFamily = FamilyOfFontFile(file).value_or(TFontFamily{});
     CairoFace = FaceOfFile(file);
     cairo_matrix_t size;

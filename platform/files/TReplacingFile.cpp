@@ -11,9 +11,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ std::string FollowLinks(const std::string& fileName)
         return fileName;
     char* resolved = realpath(fileName.c_str(), nullptr);
     if (resolved == nullptr)
-        throw EFCreateError(fileName);
+        throw EFCreateError(fileName, std::strerror(errno));
     std::string target(resolved);
     std::free(resolved);
     return target;
@@ -108,19 +110,6 @@ bool UnnamedFilesCanBeNamed()
     return access("/proc/self/fd", X_OK) == 0;
 }
 
-// Returns false with errno set when the unnamed file cannot get that name.
-bool LinkUnnamed(int fd, const std::string& name)
-{
-    // Processes with CAP_DAC_READ_SEARCH may link the descriptor itself; everyone else links it
-    // through its /proc entry.
-    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const std::string procEntry = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, procEntry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
 // Over a file size limit the kernel would kill the process with SIGXFSZ; ignored, the write
 // fails with EFBIG instead and is reported like a full disk.
 class TFileSizeSignalIgnored {
@@ -165,7 +154,7 @@ private:
     sigset_t Previous {};
 };
 
-// Returns false when fewer bytes than asked could be written.
+// Returns false with errno set when fewer bytes than asked could be written.
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
     const TFileSizeSignalIgnored signalIgnored;
@@ -173,6 +162,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC; // the file takes no more
         if (written <= 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
@@ -180,16 +171,71 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
-bool SyncToDisk(int fd)
+// Waits for the exclusive lock on the open file, held until the file is closed. Where the file
+// system keeps no locks the write goes ahead without waiting: the lock orders writers, it keeps
+// no one from saving.
+void LockExclusively(int fd)
 {
-    return fsync(fd) == 0 || errno == EINVAL;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// The old file, open only to be locked: for reading where the user may, or else for writing,
+// which the user was found to be allowed. -1 when it cannot be opened (it may be gone).
+int OpenToLock(const std::string& path)
+{
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = open(path.c_str(), O_RDONLY | Flags);
+    return fd >= 0 || errno != EACCES ? fd : open(path.c_str(), O_WRONLY | Flags);
+}
+
+// Why an old file may not be replaced, or nothing when it may. Not a plain file, or a link that
+// appeared since the links were followed; the owner's write bit stops root too; a set-user-ID
+// caller must be allowed as itself too.
+std::string RefusalOf(const std::string& path, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "Not a regular file";
+    if ((info.st_mode & S_IWUSR) == 0)
+        return std::strerror(EACCES);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0
+        || (getuid() != geteuid() && access(path.c_str(), W_OK) != 0))
+        return std::strerror(errno);
+    return "";
 }
 
 } // namespace
 
-TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind)
-    : FileName(fileName), TargetPath(FollowLinks(fileName))
+int TReplacingFileCalls::Sync(int fd)
+{
+    return fsync(fd);
+}
+
+int TReplacingFileCalls::LinkDescriptor(int fd, const char* name)
+{
+    return linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
+}
+
+int TReplacingFileCalls::LinkPath(const char* path, const char* name)
+{
+    return linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+int TReplacingFileCalls::Rename(const char* from, const char* to)
+{
+    return rename(from, to);
+}
+
+TReplacingFileCalls& TReplacingFileCalls::System()
+{
+    static TReplacingFileCalls calls;
+    return calls;
+}
+
+TReplacingFile::TReplacingFile(const std::string& fileName, TTemporaryKind kind, TReplacingFileCalls& calls)
+    : Calls(calls), FileName(fileName), TargetPath(FollowLinks(fileName))
 {
     InspectTarget();
     try {
@@ -216,23 +262,53 @@ void TReplacingFile::Discard()
     NamedGuard.reset();
 }
 
+// Some file systems cannot sync a file (EINVAL); there the data written is all there is to have.
+bool TReplacingFile::SyncToDisk(int fd)
+{
+    return Calls.Sync(fd) == 0 || errno == EINVAL;
+}
+
+// Returns false with errno set when the unnamed file cannot get that name.
+bool TReplacingFile::LinkUnnamed(const std::string& name)
+{
+    // Older kernels let only processes with CAP_DAC_READ_SEARCH link the descriptor itself;
+    // everyone else links it through its /proc entry.
+    if (Calls.LinkDescriptor(Fd, name.c_str()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const std::string procEntry = "/proc/self/fd/" + std::to_string(Fd);
+    return Calls.LinkPath(procEntry.c_str(), name.c_str()) == 0;
+}
+
+// The complete file takes the old one's name while no write in place is under way in that one.
+void TReplacingFile::RenameOverTarget()
+{
+    const int old = TargetExists ? OpenToLock(TargetPath) : -1;
+    if (old >= 0)
+        LockExclusively(old);
+    const bool renamed = Calls.Rename(NamedPath.c_str(), TargetPath.c_str()) == 0;
+    const int renameError = errno;
+    if (old >= 0)
+        close(old);
+    if (!renamed)
+        throw EFCreateError(FileName, std::strerror(renameError));
+    NamedPath.clear();
+    NamedGuard.reset();
+}
+
 // Refuses an old file that may not be replaced; notes what the new file takes over from it.
 void TReplacingFile::InspectTarget()
 {
     struct stat info {};
     if (lstat(TargetPath.c_str(), &info) != 0) {
         if (errno != ENOENT)
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
         TargetMode = NewFileMode & ~CurrentUmask();
         return;
     }
-    // Not a plain file, or a link that appeared since the links were followed. The owner's write
-    // bit stops root too; a set-user-ID caller must be allowed as itself too.
-    const bool allowed = S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0
-        && faccessat(AT_FDCWD, TargetPath.c_str(), W_OK, AT_EACCESS) == 0
-        && (getuid() == geteuid() || access(TargetPath.c_str(), W_OK) == 0);
-    if (!allowed)
-        throw EFCreateError(FileName);
+    if (const std::string refusal = RefusalOf(TargetPath, info); !refusal.empty())
+        throw EFCreateError(FileName, refusal);
     TargetExists = true;
     TargetMode = info.st_mode & KeptPermissionBits;
     TargetOwner = info.st_uid;
@@ -248,12 +324,13 @@ void TReplacingFile::OpenTemporary(TTemporaryKind kind)
         if ((!unnamedWanted || UnnamedFilesUnsupported(errno)) && OpenNamed())
             return;
         if (!PermissionRefused(errno))
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
     }
     // No temporary file can take the old one's place, but the file itself can be overwritten.
+    const int refused = errno;
     Fd = TargetExists ? open(TargetPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (Fd < 0)
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(TargetExists ? errno : refused));
     Mode = TMode::InPlace;
 }
 
@@ -303,14 +380,14 @@ void TReplacingFile::TakeOwnerAndMode()
         // Neither could be handed on: the file stays the running user's.
     }
     if (fchmod(Fd, TargetMode) != 0)
-        throw EFCreateError(FileName);
+        throw EFCreateError(FileName, std::strerror(errno));
 }
 
 void TReplacingFile::Write(std::span<const std::uint8_t> bytes)
 {
     assert(!Committed);
     if (Failed)
-        throw EWriteError();
+        throw EWriteError(FileName, FailureReason);
     if (Mode == TMode::InPlace) {
         WholeContent.Write(bytes);
         return;
@@ -334,17 +411,22 @@ void TReplacingFile::Flush()
 
 void TReplacingFile::WriteOrFail(std::span<const std::uint8_t> bytes)
 {
-    if (!WriteAll(Fd, bytes)) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (!WriteAll(Fd, bytes))
+        FailWrite(errno);
+}
+
+void TReplacingFile::FailWrite(int error)
+{
+    Failed = true;
+    FailureReason = std::strerror(error);
+    throw EWriteError(FileName, FailureReason);
 }
 
 void TReplacingFile::Commit()
 {
     assert(!Committed);
     if (Failed)
-        throw EWriteError();
+        throw EWriteError(FileName, FailureReason);
     switch (Mode) {
     case TMode::Unnamed: CommitUnnamed(); break;
     case TMode::Named: CommitNamed(); break;
@@ -359,24 +441,21 @@ void TReplacingFile::Commit()
 void TReplacingFile::CommitUnnamed()
 {
     Flush();
-    if (!SyncToDisk(Fd)) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (!SyncToDisk(Fd))
+        FailWrite(errno);
     for (int attempt = 0; attempt < LinkNameAttempts && NamedPath.empty(); ++attempt) {
         const std::string name = HiddenName(TargetPath, RandomSuffix());
         const TSignalsHeld held;
-        if (LinkUnnamed(Fd, name)) {
+        if (LinkUnnamed(name)) {
             NamedPath = name;
             NamedGuard = std::make_unique<TRemovedOnSignal>(NamedPath);
         } else if (errno != EEXIST) {
-            throw EFCreateError(FileName);
+            throw EFCreateError(FileName, std::strerror(errno));
         }
     }
-    if (NamedPath.empty() || rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
-        throw EFCreateError(FileName);
-    NamedPath.clear();
-    NamedGuard.reset();
+    if (NamedPath.empty())
+        throw EFCreateError(FileName, std::strerror(EEXIST));
+    RenameOverTarget();
     close(Fd);
     Fd = -1;
 }
@@ -386,32 +465,28 @@ void TReplacingFile::CommitNamed()
     Flush();
     const int fd = Fd;
     Fd = -1;
-    if (!SyncToDisk(fd) || close(fd) != 0) {
-        Failed = true;
-        throw EWriteError();
-    }
-    if (rename(NamedPath.c_str(), TargetPath.c_str()) != 0)
-        throw EFCreateError(FileName);
-    NamedPath.clear();
-    NamedGuard.reset();
+    if (!SyncToDisk(fd) || close(fd) != 0)
+        FailWrite(errno);
+    RenameOverTarget();
 }
 
 // The one write that can damage the old file: its folder cannot hold a temporary file, so the
-// new content, complete in memory, goes over the old bytes and the rest is cut off.
+// new content, complete in memory, goes over the old bytes and the rest is cut off. Another
+// writer doing the same waits for the lock, or it would cut this content at its own length.
 void TReplacingFile::CommitInPlace()
 {
     struct stat info {};
     const std::vector<std::uint8_t>& content = WholeContent.Bytes();
+    LockExclusively(Fd);
     const bool written = WriteAll(Fd, content) && ftruncate(Fd, static_cast<off_t>(content.size())) == 0
         && SyncToDisk(Fd);
+    const int writeError = errno;
     if (written && fstat(Fd, &info) == 0 && (info.st_mode & ~S_IFMT) != TargetMode && fchmod(Fd, TargetMode) != 0) {
         // Only the owner may drop setuid and setgid; the kernel drops them itself on a write by
         // anyone else.
     }
     const int fd = Fd;
     Fd = -1;
-    if (close(fd) != 0 || !written) {
-        Failed = true;
-        throw EWriteError();
-    }
+    if (close(fd) != 0 || !written)
+        FailWrite(written ? errno : writeError);
 }

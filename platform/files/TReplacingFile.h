@@ -16,6 +16,10 @@
 //   only its owner may replace it, is overwritten in place from the whole content held in
 //   memory: the one case where a failed write can damage the old file.
 //
+// Writers of one file take turns through an exclusive lock on the old file (flock): a write in
+// place holds it from its first byte to its last, and a replacing write while its file takes
+// the old one's name, so that saves meeting on one file leave one whole picture.
+//
 // Usage: construct, Write the content in pieces of any size (small ones are gathered), Commit.
 // Destroyed without a successful Commit, it leaves the old file as it was and nothing else.
 
@@ -32,31 +36,48 @@
 // fallback for file systems without unnamed files.
 enum class TTemporaryKind { Unnamed, Named };
 
+// The system calls that make the content durable and give it its name, each returning as the
+// system's does (0, or -1 with errno set). The replacing file makes them through System() unless
+// a test gives it others that watch their order or refuse one.
+class TReplacingFileCalls {
+public:
+    virtual ~TReplacingFileCalls() = default;
+    virtual int Sync(int fd);                                // fsync
+    virtual int LinkDescriptor(int fd, const char* name);    // linkat of the descriptor itself
+    virtual int LinkPath(const char* path, const char* name); // linkat of a path, links followed
+    virtual int Rename(const char* from, const char* to);    // rename
+    static TReplacingFileCalls& System();
+};
+
 class TRemovedOnSignal;
 
 class TReplacingFile final : public TByteSink {
 public:
-    // Raises EFCreateError(fileName) when the file may not or cannot be replaced (a folder or
-    // special file of that name, a dangling link or a loop of links, a read-only file, a folder
+    // Raises EFCreateError(fileName, reason) when the file may not or cannot be replaced (a folder
+    // or special file of that name, a dangling link or a loop of links, a read-only file, a folder
     // that cannot be written and holds no writable file of that name).
-    explicit TReplacingFile(const std::string& fileName, TTemporaryKind kind = TTemporaryKind::Unnamed);
+    explicit TReplacingFile(const std::string& fileName, TTemporaryKind kind = TTemporaryKind::Unnamed,
+                            TReplacingFileCalls& calls = TReplacingFileCalls::System());
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-    // Raises EWriteError when the bytes cannot be written (a full disk, a file size limit), and
-    // EOutOfMemory when the content to be written in place cannot be held.
+    // Raises EWriteError(fileName, reason) when the bytes cannot be written (a full disk, a file
+    // size limit), and EOutOfMemory when the content to be written in place cannot be held.
     using TByteSink::Write;
     void Write(std::span<const std::uint8_t> bytes) override;
 
     // Puts the complete file in place. Raises EWriteError when the content cannot be made
-    // durable, EFCreateError(fileName) when it cannot be given the name. Call it once.
+    // durable, EFCreateError when it cannot be given the name, each with the reason. Call it once.
     void Commit();
 
 private:
     enum class TMode { Unnamed, Named, InPlace };
 
     void Discard();
+    bool SyncToDisk(int fd);
+    bool LinkUnnamed(const std::string& name);
+    void RenameOverTarget();
     void InspectTarget();
     void OpenTemporary(TTemporaryKind kind);
     bool RenameRefusedBySticky() const;
@@ -65,10 +86,13 @@ private:
     void TakeOwnerAndMode();
     void Flush();
     void WriteOrFail(std::span<const std::uint8_t> bytes);
+    // Marks the file failed and raises EWriteError with the system's reason for the error.
+    [[noreturn]] void FailWrite(int error);
     void CommitUnnamed();
     void CommitNamed();
     void CommitInPlace();
 
+    TReplacingFileCalls& Calls;
     std::string FileName;    // as given, for the messages
     std::string TargetPath;  // the file to replace, links followed
     bool TargetExists = false;
@@ -82,5 +106,6 @@ private:
     std::vector<std::uint8_t> Pending; // small writes gathered
     TMemorySink WholeContent;          // everything, for a write in place
     bool Failed = false;
+    std::string FailureReason; // why it failed, for every later call
     bool Committed = false;
 };

@@ -1,5 +1,6 @@
 #include "TTextSink.h"
 
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -24,6 +25,15 @@ TTextSink& TTextSink::operator<<(double value)
     assert(error == std::errc());
     Used = static_cast<std::size_t>(end - Buffer.data());
     return *this;
+}
+
+TTextSink& TTextSink::operator<<(TPlainDouble number)
+{
+    // The longest, the smallest negative subnormal, takes 327 characters.
+    std::array<char, 328> text;
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), number.Value, std::chars_format::fixed);
+    assert(error == std::errc());
+    return *this << std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 void TTextSink::Flush()

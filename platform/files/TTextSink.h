@@ -1,7 +1,8 @@
 #pragma once
 // Text written piece by piece onto a byte sink through a buffer, so that a large file goes out
 // in large writes and is never held whole in memory. Numbers are written in the C locale:
-// integers in decimal, doubles in the shortest form that reads back as the same double.
+// integers in decimal, doubles in the shortest form that reads back as the same double, or, as
+// TPlainDouble, in the fewest digits without an exponent that do.
 
 #include "TByteSink.h"
 
@@ -11,6 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+// A double for formats whose numbers have no exponent (DOT): 9.5e-05 goes out as 0.000095.
+struct TPlainDouble {
+    double Value;
+};
 
 class TTextSink {
 public:
@@ -35,6 +41,7 @@ public:
         return *this;
     }
     TTextSink& operator<<(double value);
+    TTextSink& operator<<(TPlainDouble number);
     TTextSink& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
     TTextSink& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
 

@@ -67,8 +67,10 @@ void TBitmap::SetSize(int width, int height)
     TWorkers::ParallelFor(static_cast<std::size_t>(height), rowsPerPart, [&](std::size_t first, std::size_t last) {
         for (auto y = static_cast<int>(first); y < static_cast<int>(last); ++y) {
             TColor* row = resized.data() + static_cast<std::size_t>(y) * width;
+            // Rows past the old height have no old row to point at (none at all when it was empty).
             const int kept = y < keepH ? keepW : 0;
-            std::copy_n(ScanLine(y), kept, row);
+            if (kept > 0)
+                std::copy_n(ScanLine(y), kept, row);
             std::fill(row + kept, row + width, clWhite);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "Font/TFontEngine.h"
 #include "LineRaster.h"
+#include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 #include "TBitmap.h"
 
@@ -345,7 +346,8 @@ constexpr int64_t BitsPerWord = 64;
 
 // The picture cut into tiles, and for each tile the boxes of one size that reach it, in the
 // boxes' order: each tile can be drawn apart from the others, on any worker. A tile holds a few
-// text cells' heights, and its columns are whole words of a row of bits.
+// text cells' heights, and its columns are whole words of a row of bits. The tables grow with
+// the picture and the boxes, so their memory is asked for first; without it nothing is made.
 class TTiles {
 public:
     static constexpr int64_t Rows = 32;
@@ -353,16 +355,26 @@ public:
 
     TTiles(const TBitmap& bitmap, std::span<const TCanvas::TCorner> corners, int64_t width, int64_t height)
         : Width(bitmap.Width()), Height(bitmap.Height()), Across((Width + Columns - 1) / Columns),
-          Down((Height + Rows - 1) / Rows), Starts(static_cast<std::size_t>(Across * Down) + 1, 0)
+          Down((Height + Rows - 1) / Rows)
     {
+        // The starts, and as many places to put the next box at.
+        const auto count = static_cast<std::size_t>(Across * Down);
+        if (!MemoryBudget::CanHave(2 * (count + 1) * sizeof(std::size_t)))
+            return;
+        Starts.assign(count + 1, 0);
         // Counted first, then placed: each tile's boxes lie together, in order.
         ForEachReach(corners, width, height, [this](std::size_t, int64_t tile) { ++Starts[static_cast<std::size_t>(tile) + 1]; });
         for (std::size_t t = 1; t < Starts.size(); ++t)
             Starts[t] += Starts[t - 1];
+        if (!MemoryBudget::CanHave((Starts.back() + count) * sizeof(std::size_t)))
+            return;
         Boxes.resize(Starts.back());
         std::vector<std::size_t> next(Starts.begin(), Starts.end() - 1);
         ForEachReach(corners, width, height, [&](std::size_t i, int64_t tile) { Boxes[next[static_cast<std::size_t>(tile)]++] = i; });
+        Ready = true;
     }
+    // False when the tables' memory could not be had: the boxes are then drawn one by one.
+    bool Made() const { return Ready; }
     int64_t Count() const { return Across * Down; }
     // Boxes reached, summed over the tiles: the work drawing them takes.
     std::size_t Reaches() const { return Boxes.size(); }
@@ -397,6 +409,7 @@ private:
     int64_t Width, Height, Across, Down;
     std::vector<std::size_t> Starts; // of each tile's boxes, and the end of the last
     std::vector<std::size_t> Boxes;
+    bool Ready = false;
 };
 
 // Drawing fewer boxes than this takes less time than waking the workers does.
@@ -424,15 +437,18 @@ void TCanvas::EllipseAll(std::span<const TCorner> corners, int width, int height
     Background = Brush.Color;
     if (corners.empty() || width <= 0 || height <= 0)
         return;
-    if (width > MaxKeptEllipseExtent || height > MaxKeptEllipseExtent) {
+    const auto oneByOne = [&] {
         for (const TCorner& corner : corners)
             Ellipse(corner.X, corner.Y, corner.X + width, corner.Y + height);
-        return;
-    }
+    };
+    if (width > MaxKeptEllipseExtent || height > MaxKeptEllipseExtent)
+        return oneByOne();
+    const TTiles tiles(Bitmap, corners, width, height);
+    if (!tiles.Made())
+        return oneByOne();
     TPenPlotter pen(Bitmap, Pen, Background);
     const TEllipseShape& shape = KeptEllipse(width, height, pen.IsDotted());
     const TColor paper = Brush.Color;
-    const TTiles tiles(Bitmap, corners, width, height);
     std::atomic<bool> touched = false;
     const auto drawTile = [&](int64_t tile) {
         const int64_t top = tiles.Top(tile);
@@ -664,6 +680,14 @@ void TCanvas::TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set,
     // A text is no wider than this: it is put in the tiles this reaches.
     const int64_t widestText = static_cast<int64_t>(length) * widest;
     const TTiles tiles(Bitmap, corners, widestText, cellHeight);
+    if (!tiles.Made()) {
+        std::vector<std::uint8_t> numbers(length);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            numbersOf(i, numbers.data());
+            TextOut(corners[i].X, corners[i].Y, set, numbers);
+        }
+        return;
+    }
     constexpr int64_t CoverWords = TTiles::Columns / BitsPerWord;
     // Scratch for each worker slot, taken before the parts run: glyph numbers, pen positions, the
     // glyphs started at each column and the covered pixels of a tile.

@@ -83,7 +83,8 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2);
     // Ellipses inscribed in boxes of one size, width by height with box i's top-left corner at
     // corners[i], as Ellipse draws them one after another; for small boxes the picture is split
-    // over the workers in tiles. One change notification.
+    // over the workers in tiles. One change notification, or one for each box where they are
+    // drawn one by one (large boxes, no memory for the tiles).
     struct TCorner {
         int X, Y;
     };
@@ -100,7 +101,8 @@ public:
     // writes them one after another: text i at corners[i], its glyph numbers put by
     // numbersOf(i, numbers). The picture is split over the workers in tiles, each writing what
     // the texts leave within it, so numbersOf is called from several threads at once (and once
-    // for each tile a text reaches). One change notification.
+    // for each tile a text reaches). One change notification; where the memory for the tiles
+    // cannot be had, the texts are written one by one, with one each.
     using TGlyphNumbersOf = std::function<void(std::size_t i, std::uint8_t* numbers)>;
     void TextOutAll(std::span<const TCorner> corners, const TGlyphSet& set, std::size_t length,
                     const TGlyphNumbersOf& numbersOf);

@@ -1,6 +1,7 @@
 #include "TLineMask.h"
 
 #include "LineRaster.h"
+#include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 #include "TBitmap.h"
 
@@ -29,11 +30,16 @@ void TLineMask::Reset(TBitmap& bitmap, TColor color)
     if (size > Room) {
         Marks.reset();
         Room = 0;
-        try {
-            Marks.reset(new std::uint8_t[size]);
-            Room = size;
-        } catch (const std::bad_alloc&) {
-            // A quarter of the bitmap's memory more is not to be had: the picture still is.
+        // A quarter of the bitmap's memory more may not be had: the picture still is. Linux
+        // would rather kill the process than refuse the memory later, so it is asked first.
+        if (MemoryBudget::CanHave(size)) {
+            try {
+                Marks.reset(new std::uint8_t[size]);
+                Room = size;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (!Marks) {
             Target = bitmap.ScanLine(0);
             TargetColor = color;
             return;

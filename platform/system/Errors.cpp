@@ -2,6 +2,23 @@
 
 #include <new>
 
+EFileError::EFileError(const std::string& lead, const std::string& fileName, const std::string& reason,
+                       bool nameInMessage)
+    : Exception(nameInMessage ? lead + " " + fileName : lead), Lead(lead), Name(fileName), Why(reason),
+      NameInMessage(nameInMessage)
+{
+}
+
+std::string EFileError::WithReason(const std::string& shownName) const
+{
+    std::string text = Lead;
+    if (NameInMessage)
+        text += " " + shownName;
+    else if (!shownName.empty())
+        text += ": " + shownName;
+    return Why.empty() ? text : text + ": " + Why;
+}
+
 std::string FailureMessage(std::exception_ptr failure)
 {
     if (!failure)

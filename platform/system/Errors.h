@@ -40,10 +40,40 @@ public:
     explicit EFontError(const std::string& message) : Exception(message) {}
 };
 
-// A picture file could not be created or opened for writing; the name is the one as built.
-class EFCreateError : public Exception {
+// A file that could not be made or written. Beside the message it keeps the file's name as built
+// and the reason (the system's, as strerror gives it), which zarel-render adds and the window's
+// box leaves out; either may be empty.
+class EFileError : public Exception {
 public:
-    explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+    // The message is the lead, followed by the name where nameInMessage.
+    EFileError(const std::string& lead, const std::string& fileName, const std::string& reason, bool nameInMessage);
+    const std::string& FileName() const { return Name; }
+    const std::string& Reason() const { return Why; }
+    // The lead, the name as the caller shows it and the reason: "Cannot create file X: Permission
+    // denied", "Stream write error: X: No space left on device".
+    std::string WithReason(const std::string& shownName) const;
+
+private:
+    std::string Lead;
+    std::string Name;
+    std::string Why;
+    bool NameInMessage;
+};
+
+// The fonts could not be read because the process may open no more files (its limit of open
+// files, or the system's, is reached); the message gives the system's reason.
+class ENoFileDescriptor : public Exception {
+public:
+    explicit ENoFileDescriptor(const std::string& reason) : Exception("Cannot open the font files: " + reason) {}
+};
+
+// A picture file could not be created or opened for writing; the name is the one as built.
+class EFCreateError : public EFileError {
+public:
+    explicit EFCreateError(const std::string& fileName, const std::string& reason = "")
+        : EFileError("Cannot create file", fileName, reason, true)
+    {
+    }
 };
 
 // Memory for the encoded picture could not be had.
@@ -52,10 +82,14 @@ public:
     EStreamError() : Exception("Out of memory while expanding memory stream") {}
 };
 
-// A write put fewer bytes into a file than asked (a full disk, a file size limit).
-class EWriteError : public Exception {
+// A write put fewer bytes into a file than asked (a full disk, a file size limit), or the file
+// could not be made durable. The message names no file: the window's box says no more.
+class EWriteError : public EFileError {
 public:
-    EWriteError() : Exception("Stream write error") {}
+    explicit EWriteError(const std::string& fileName = "", const std::string& reason = "")
+        : EFileError("Stream write error", fileName, reason, false)
+    {
+    }
 };
 
 // A picture that a file format cannot hold, or a drawing library that failed while encoding it;

@@ -2,9 +2,11 @@
 
 #include "CpuQuota.h"
 #include "MemoryBudget.h"
+#include "PrintableText.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -43,10 +45,20 @@ int ThreadsThatFit(int wanted)
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
 }
 
+// As many of the wanted threads as the thread library runs at once, and as memory has room for.
+// The library runs no more than its CPUs anyway, and asked for more it says so on standard error.
+int UsableThreads(int wanted)
+{
+    if (wanted <= 1)
+        return 1;
+    return ThreadsThatFit(std::min(wanted, std::max(1, tbb::info::default_concurrency())));
+}
+
 int DefaultCount()
 {
-    if (const char* text = std::getenv("ZAREL_THREADS")) {
-        // A value that is no count is left to the caller that checks it (zarel-render does).
+    if (const char* text = std::getenv(TWorkers::SettingName)) {
+        // A value that is no count is left to the callers that check it: zarel-render refuses
+        // it, the window names it.
         if (const auto count = TWorkers::ParseCount(text))
             return *count;
     }
@@ -119,7 +131,7 @@ tbb::task_arena& Arena(int count, std::size_t parts)
 int TWorkers::Count()
 {
     if (ChosenCount == 0)
-        ChosenCount = ThreadsThatFit(DefaultCount());
+        ChosenCount = UsableThreads(DefaultCount());
     return ChosenCount;
 }
 
@@ -131,7 +143,7 @@ int TWorkers::Slot()
 
 void TWorkers::SetCount(int count)
 {
-    ChosenCount = count == 0 ? 0 : ThreadsThatFit(std::clamp(count, 1, MaxCount));
+    ChosenCount = count == 0 ? 0 : UsableThreads(std::clamp(count, 1, MaxCount));
 }
 
 int TWorkers::AvailableProcessors()
@@ -151,6 +163,20 @@ std::optional<int> TWorkers::ParseCount(std::string_view text)
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count < 1 || count > MaxCount)
         return std::nullopt;
     return count;
+}
+
+std::optional<std::string> TWorkers::CountProblem(std::string_view name, std::string_view text)
+{
+    if (ParseCount(text))
+        return std::nullopt;
+    return std::string(name) + " needs a whole number from 1 to " + std::to_string(MaxCount) + ", not "
+        + QuotedText(text);
+}
+
+std::optional<std::string> TWorkers::SettingProblem()
+{
+    const char* text = std::getenv(SettingName);
+    return text ? CountProblem(SettingName, text) : std::nullopt;
 }
 
 void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& body)

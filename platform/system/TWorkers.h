@@ -3,9 +3,10 @@
 // ParallelFor returns only when every part is done, and nothing runs between operations.
 //
 // The count is the number of CPUs the process may use (its affinity mask, capped by its control
-// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, and no more
-// threads than a small part of the memory the process can still get has room for: a thread that
-// cannot be started would end the process. With a count of 1 every part runs on the calling
+// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, never more than
+// the CPUs the thread library runs on (more would not run at once), and no more threads than a
+// small part of the memory the process can still get has room for: a thread that cannot be
+// started would end the process. With a count of 1 every part runs on the calling
 // thread, in order, and no other thread is started.
 //
 // Parts should not allocate: each thread's first allocation gives it an arena of its own, which
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class TWorkers {
@@ -31,6 +33,14 @@ public:
     // other text.
     static std::optional<int> ParseCount(std::string_view text);
     static constexpr int MaxCount = 1024;
+    // The environment variable that sets the default count.
+    static constexpr const char* SettingName = "ZAREL_THREADS";
+    // What is wrong with a count given as text under that name (an option, the setting), in one
+    // line: ZAREL_THREADS needs a whole number from 1 to 1024, not "abc"; nullopt for a count.
+    static std::optional<std::string> CountProblem(std::string_view name, std::string_view text);
+    // The same for the setting in the environment; nullopt when it is unset or a count, which
+    // the default then is. Any other value leaves the default to the CPUs.
+    static std::optional<std::string> SettingProblem();
 
     using TBody = std::function<void(std::size_t begin, std::size_t end)>;
     // Calls body on disjoint ranges that together cover [0, count), none shorter than grain but

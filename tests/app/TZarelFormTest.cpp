@@ -435,7 +435,7 @@ void ExpectSamePixels(const TBitmap& picture, const QImage& image)
 }
 
 // The filters in the order the dialog offers them.
-constexpr int BmpFilter = 0;
+[[maybe_unused]] constexpr int BmpFilter = 0;
 constexpr int PngFilter = 1;
 constexpr int SvgFilter = 2;
 
@@ -480,6 +480,7 @@ TEST_F(TZarelFormTest, SavePictureAsWritesTheFormatOfTheFilterOrOfTheNamesExtens
         const char* Start;
     } cases[] = {
         {"cube", SvgFilter, "cube.svg", "<?xml"},
+        {"cube.v2", SvgFilter, "cube.v2.svg", "<?xml"}, // an extension of no picture's: the filter's is added
         {"slide.pdf", PngFilter, "slide.pdf", "%PDF-"},
         {"old.bmp", PngFilter, "old.bmp", "BM"},
         {"Zarel02S.png", PngFilter, "Zarel02S.png", "\x89PNG"},

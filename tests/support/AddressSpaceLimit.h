@@ -2,21 +2,13 @@
 // Tests of running out of memory the Linux way: a child process limits its own address space a
 // little beyond what it holds, then asks for more.
 
+#include "Sanitizers.h"
+
 #include <cstdint>
 
 // The address sanitizer reserves terabytes of address space for its shadow memory, so under it
 // no address-space limit leaves room to run.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AddressSpaceLimitsWork = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AddressSpaceLimitsWork = false;
-#else
-inline constexpr bool AddressSpaceLimitsWork = true;
-#endif
-#else
-inline constexpr bool AddressSpaceLimitsWork = true;
-#endif
+inline constexpr bool AddressSpaceLimitsWork = !BuiltWithAddressSanitizer;
 
 // The process's current address space in bytes.
 std::uint64_t AddressSpaceInUse();

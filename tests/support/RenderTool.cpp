@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude)
+TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude,
+                     const std::string& runner)
 {
     TTempDir logs;
     const auto out = logs.Path() / "out";
     const auto err = logs.Path() / "err";
-    const std::string command = (prelude.empty() ? "" : prelude + "; ") + "cd '" + cwd.string() + "' && '"
-        ZAREL_RENDER_PATH "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = (prelude.empty() ? "" : prelude + "; ") + "cd '" + cwd.string() + "' && "
+        + (runner.empty() ? "" : runner + " ") + "'" ZAREL_RENDER_PATH "' " + args + " >'" + out.string() + "' 2>'"
+        + err.string() + "'";
     const int raw = std::system(command.c_str());
     TRunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -10,5 +10,7 @@ struct TRunResult {
     std::string Err;
 };
 
-// The arguments are shell words; prelude runs in the same shell first (a limit to set, say).
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude = "");
+// The arguments are shell words; prelude runs in the same shell first (a limit to set, say), and
+// runner, shell words too, is put before the program (another user, a mount namespace).
+TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude = "",
+                     const std::string& runner = "");

@@ -1,22 +1,21 @@
 #include "TAnimationRun.h"
 
-#include "TRenderModel.h"
+#include "model/TPictureModel.h"
 
 #include "model/ConstructionCycle.h"
 #include "output/raster/TGifEncoder.h"
 #include "output/raster/TGifPalette.h"
 #include "output/TConstructionAnimation.h"
 
-#include <string>
+#include <string_view>
 
 namespace {
 
-// The steps of the pass (0 or 1) as steps of both passes together.
-TStepListener PassProgress(const TRenderOptions& options, TProgress& progress, int pass)
+// The steps of one pass, counted as the user asked for them and named by the pass.
+TStepListener PassProgress(const TRenderOptions& options, TProgress& progress, std::string_view pass)
 {
-    return [&options, &progress, pass](std::uint64_t step, std::int32_t dimension) {
-        progress.StepStarting(pass * options.Steps + step + 1, 2 * options.Steps, std::string(StepName(StepAt(step))),
-                              dimension);
+    return [&options, &progress, pass](std::uint64_t step, std::int32_t) {
+        progress.StepStarting(step + 1, options.Steps, pass);
     };
 }
 
@@ -27,14 +26,15 @@ void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& p
     // The GIF's one colour table comes first in the file, so the colours are known beforehand.
     TGifPalette palette;
     {
-        TRenderModel gathering(options);
+        TPictureModel gathering(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
         PlayConstruction(gathering.Model(), options.Steps, options.Timing,
-                         [&](const TBitmap& picture, int) { palette.Add(picture); }, PassProgress(options, progress, 0));
+                         [&](const TBitmap& picture, int) { palette.Add(picture); },
+                         PassProgress(options, progress, "colours"));
     }
-    TRenderModel playing(options);
+    TPictureModel playing(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TGifEncoder gif(sink, options.Width, options.Height, palette);
     PlayConstruction(playing.Model(), options.Steps, options.Timing,
                      [&](const TBitmap& picture, int delayMs) { gif.AddFrame(picture, delayMs); },
-                     PassProgress(options, progress, 1));
+                     PassProgress(options, progress, "frames"));
     gif.Finish();
 }

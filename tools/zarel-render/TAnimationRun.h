@@ -6,5 +6,6 @@
 #include "platform/files/TByteSink.h"
 
 // Plays the options' construction twice on fresh models: once to gather the colours the pictures
-// use, once to write the animated GIF into the sink. The progress counts the steps of both.
+// use, once to write the animated GIF into the sink. The progress counts the steps of each,
+// named "colours" and "frames".
 void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& progress);

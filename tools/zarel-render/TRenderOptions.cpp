@@ -4,6 +4,7 @@
 #include "output/raster/TGifEncoder.h"
 #include "platform/files/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ std::string FormatNames(const std::string& separator)
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
-    "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE.graphml|.dot|.json ...]\n"
+    "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE" + GraphExtensionList("|", "|") + " ...]\n"
     "                    [--threads N] [--help] [--version]\n";
 
 namespace {
@@ -41,27 +42,35 @@ constexpr std::uint64_t MaxCount = std::uint64_t(1) << 40;
 
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return QuotedText(text);
 }
 
-// A thread count from the command line or the environment, named as the user gave it.
+// A thread count from the command line, named as the user gave it.
 int ParseThreads(const std::string& name, const std::string& text)
 {
-    const std::optional<int> count = TWorkers::ParseCount(text);
-    if (!count)
-        throw EUsageError(name + " needs a whole number from 1 to " + std::to_string(TWorkers::MaxCount) + ", not "
-                          + Quoted(text));
-    return *count;
+    if (const std::optional<std::string> problem = TWorkers::CountProblem(name, text))
+        throw EUsageError(*problem);
+    return *TWorkers::ParseCount(text);
+}
+
+// The whole text as a number of type T, in its range; nullopt for anything else.
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text)
+{
+    T value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text)
 {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value > MaxCount)
+    const std::optional<std::uint64_t> value = WholeNumber<std::uint64_t>(text);
+    if (!value || *value > MaxCount)
         throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
-    return value;
+    return *value;
 }
 
 // A side of 0 would give a file with no pixels that no image reader opens.
@@ -73,13 +82,10 @@ EUsageError BadSize(const std::string& text)
 
 std::int32_t ParseSide(const std::string& text, const std::string& whole)
 {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value < 1
-        || value > TBitmap::MaxSide)
+    const std::optional<std::int32_t> value = WholeNumber<std::int32_t>(text);
+    if (!value || *value < 1 || *value > TBitmap::MaxSide)
         throw BadSize(whole);
-    return value;
+    return *value;
 }
 
 void ParseSize(const std::string& text, TRenderOptions& options)
@@ -118,15 +124,13 @@ void CheckFolder(const std::string& path)
 int ParseBounded(const std::string& option, const std::string& text, int least, int most, int step,
                  const std::string& unit)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < least || value > most || value % step != 0) {
+    const std::optional<int> value = WholeNumber<int>(text);
+    if (!value || *value < least || *value > most || *value % step != 0) {
         const std::string steps = step == 1 ? "" : " in steps of " + std::to_string(step);
         throw EUsageError(option + " needs a whole number" + unit + " from " + std::to_string(least) + " to "
                           + std::to_string(most) + steps + ", not " + Quoted(text));
     }
-    return value;
+    return *value;
 }
 
 // A file to be written: its folder must exist (the file itself need not).
@@ -204,8 +208,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
-    if (const char* threads = std::getenv("ZAREL_THREADS"); threads && options.Threads == 0)
-        ParseThreads("ZAREL_THREADS", threads);
+    if (!options.Animate.empty() && (options.Width > GifMaxSide || options.Height > GifMaxSide))
+        throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
+                          + std::to_string(GifMaxSide) + ", not "
+                          + Quoted(std::to_string(options.Width) + "x" + std::to_string(options.Height)));
+    if (options.Threads == 0)
+        if (const std::optional<std::string> problem = TWorkers::SettingProblem())
+            throw EUsageError(*problem);
     return options;
 }
 

@@ -2,17 +2,18 @@
 
 #include "TAnimationRun.h"
 #include "TProgress.h"
-#include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/graph/GraphFile.h"
 #include "output/PictureSave.h"
 #include "platform/files/TReplacingFile.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,30 +33,28 @@ std::string PicturePath(const std::string& dir, const std::string& fileName)
     return folder + fileName;
 }
 
-void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TProgress& progress)
+// The path of a file now written, in the list of written files.
+void List(const std::string& path, std::ostream& out, TProgress& progress)
 {
-    file.Commit();
     progress.Clear();
-    out << path << "\n";
+    out << PrintableText(path) << "\n";
     out.flush();
 }
 
 void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
     const std::string path = PicturePath(options.Dir, PictureFileName(model, options.Format));
+    progress.Saving(PrintableText(path));
     SavePictureAs(model, path, options.Format);
-    progress.Clear();
-    out << path << "\n";
-    out.flush();
+    List(path, out, progress);
 }
 
 } // namespace
 
-void RunRender(const TRenderOptions& options, std::ostream& out)
+void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
     if (options.Threads > 0)
         TWorkers::SetCount(options.Threads);
-    TProgress progress(std::cerr);
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.
     std::optional<TReplacingFile> animation;
@@ -66,19 +65,22 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
         graphs.push_back(std::make_unique<TReplacingFile>(graph.Path));
 
     if (animation) {
-        WriteAnimation(options, *animation, progress);
-        Commit(*animation, options.Animate, out, progress);
+        WriteFileReplacing(*animation, [&](TByteSink& sink) {
+            WriteAnimation(options, sink, progress);
+            progress.Saving(PrintableText(options.Animate));
+        });
+        List(options.Animate, out, progress);
     }
     if (!SavesPictures(options) && graphs.empty())
         return;
 
-    TRenderModel picture(options);
+    TPictureModel picture(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TZarel& model = picture.Model();
     const bool pictures = SavesPictures(options);
     if (pictures && options.Every)
         Save(model, options, out, progress);
     for (std::uint64_t step = 0; step < options.Steps; ++step) {
-        progress.StepStarting(step + 1, options.Steps, std::string(StepName(StepAt(step))), model.N());
+        progress.StepStarting(step + 1, options.Steps);
         PerformStep(model, step);
         if (pictures && options.Every)
             Save(model, options, out, progress);
@@ -86,7 +88,8 @@ void RunRender(const TRenderOptions& options, std::ostream& out)
     if (pictures && !options.Every)
         Save(model, options, out, progress);
     for (std::size_t g = 0; g < graphs.size(); ++g) {
-        WriteGraph(model, options.Graphs[g].Format, *graphs[g]);
-        Commit(*graphs[g], options.Graphs[g].Path, out, progress);
+        progress.Saving(PrintableText(options.Graphs[g].Path));
+        WriteFileReplacing(*graphs[g], [&](TByteSink& sink) { WriteGraph(model, options.Graphs[g].Format, sink); });
+        List(options.Graphs[g].Path, out, progress);
     }
 }

@@ -1,8 +1,15 @@
 #include "TFontLookup.h"
 
+#include "platform/system/Errors.h"
+
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,15 +22,32 @@ struct TConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
+// Fontconfig reads its configuration files and caches here.
+FcConfig* LoadConfiguration()
+{
+    RequireFileDescriptor();
+    return FcInitLoadConfigAndFonts();
+}
+
 // A configuration of our own, loaded once and freed at exit, so that the process-wide one other
 // libraries may share is left alone.
 FcConfig* Configuration()
 {
-    static const std::unique_ptr<FcConfig, TConfigDeleter> config(FcInitLoadConfigAndFonts());
+    static const std::unique_ptr<FcConfig, TConfigDeleter> config(LoadConfiguration());
     return config.get();
 }
 
 } // namespace
+
+void RequireFileDescriptor()
+{
+    // The root folder is there even in a bare chroot; any other failure is left to the library.
+    const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+        throw ENoFileDescriptor(std::strerror(errno));
+    if (fd >= 0)
+        close(fd);
+}
 
 std::optional<TFontFile> MatchFontFile(const std::string& family)
 {
@@ -55,6 +79,7 @@ std::optional<TFontFile> MatchFontFile(const std::string& family)
 std::optional<TFontFamily> FamilyOfFontFile(const TFontFile& file)
 {
     int faces = 0;
+    RequireFileDescriptor();
     TPatternPtr query(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.Path.c_str()),
                                       static_cast<unsigned int>(file.Index), nullptr, &faces));
     if (!query)

@@ -4,6 +4,11 @@
 #include <optional>
 #include <string>
 
+// Raises ENoFileDescriptor when the process can open no more files. The font libraries take one
+// for a moment to read a configuration or font file, and without it report a missing font or a
+// lack of memory (and print their own complaint): each caller asks first.
+void RequireFileDescriptor();
+
 // One face in one font file: a collection file holds several, told apart by Index.
 struct TFontFile {
     std::string Path;
