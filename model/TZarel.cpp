@@ -89,23 +89,33 @@ void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
     RedrawWith(&motion);
 }
 
+class TZarel::TBackdropDrawer final : public TGraphPainter::TBackdrop {
+public:
+    explicit TBackdropDrawer(TZarel& model) : Model(model) {}
+    TRows DrawLayer(TPictureLayer layer) override;
+
+private:
+    TZarel& Model;
+};
+
 void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
 {
-    Painter.DrawPicture(Picture, Figure, VertexEllipse(), ShownLayers(), *this, motion);
+    TBackdropDrawer backdrop(*this);
+    Painter.DrawPicture(Picture, Figure, VertexEllipse(), ShownLayers(), backdrop, motion);
 }
 
-TGraphPainter::TBackdrop::TRows TZarel::DrawLayer(TPictureLayer layer)
+TGraphPainter::TBackdrop::TRows TZarel::TBackdropDrawer::DrawLayer(TPictureLayer layer)
 {
     switch (layer) {
     case TPictureLayer::Ground:
-        ClearPicture();
-        return {0, Picture.Height()};
+        Model.ClearPicture();
+        return {0, Model.Picture.Height()};
     case TPictureLayer::Header:
-        DrawHeader();
-        return {HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(StepName())};
+        Model.DrawHeader();
+        return {HeaderMargin, HeaderMargin + Model.Picture.Canvas().TextHeight(Model.StepName())};
     case TPictureLayer::Construction:
-        DrawConstruction();
-        return {CY - DotRadius, CY + DotRadius};
+        Model.DrawConstruction();
+        return {Model.CY - DotRadius, Model.CY + DotRadius};
     case TPictureLayer::Edges:
     case TPictureLayer::Circles:
     case TPictureLayer::Labels:

@@ -14,7 +14,7 @@
 
 class TBitmap;
 
-class TZarel : private TGraphPainter::TBackdrop {
+class TZarel {
 public:
     // The bitmap is borrowed and must already have the picture's size: the geometry is worked
     // out from it and the first picture drawn at once.
@@ -83,9 +83,9 @@ private:
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);
-    // The layers under the graph, in the painter's order: ClearPicture, DrawHeader and
-    // DrawConstruction.
-    TRows DrawLayer(TPictureLayer layer) override;
+    // The layers under the graph, drawn for the painter in its turn: ClearPicture, DrawHeader
+    // and DrawConstruction.
+    class TBackdropDrawer;
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.
