@@ -37,6 +37,50 @@
 
 namespace py = pybind11;
 
+// An integer argument as the text a command line would give, so that zarel-render's checks judge
+// it: a Python int, or anything with __index__ (numpy's integers).
+struct TIntegerText {
+    std::string Text;
+};
+// A path argument, a str, bytes or os.PathLike, as os.fspath gives it.
+struct TPathText {
+    std::string Text;
+};
+
+// What is neither is no match: Python's own TypeError.
+namespace pybind11::detail {
+
+template <>
+struct type_caster<TIntegerText> {
+    PYBIND11_TYPE_CASTER(TIntegerText, const_name("int"));
+    bool load(handle source, bool)
+    {
+        const object integer = reinterpret_steal<object>(PyNumber_Index(source.ptr()));
+        if (!integer) {
+            PyErr_Clear();
+            return false;
+        }
+        value.Text = str(integer);
+        return true;
+    }
+};
+
+template <>
+struct type_caster<TPathText> {
+    PYBIND11_TYPE_CASTER(TPathText, const_name("os.PathLike"));
+    bool load(handle source, bool)
+    {
+        try {
+            value.Text = module_::import("os").attr("fspath")(source).cast<std::string>();
+            return true;
+        } catch (const error_already_set&) {
+            return false;
+        }
+    }
+};
+
+} // namespace pybind11::detail
+
 namespace {
 
 // The core keeps state for the whole process (the workers and their count, the fonts, the memory
@@ -79,25 +123,9 @@ void RaiseSignalRaised()
         throw py::error_already_set();
 }
 
-// An integer argument as the text a command line would give: Python's own TypeError for what is
-// no integer (a float, a string), numpy's integers taken as integers.
-std::string IntegerText(const py::handle& value)
+TPictureSize PictureSize(const TIntegerText& width, const TIntegerText& height)
 {
-    const py::object integer = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
-    if (!integer)
-        throw py::error_already_set();
-    return py::str(integer);
-}
-
-// A path as Python gives one: a str, bytes or an os.PathLike.
-std::string PathText(const py::handle& path)
-{
-    return py::module_::import("os").attr("fspath")(path).cast<std::string>();
-}
-
-TPictureSize PictureSize(const py::handle& width, const py::handle& height)
-{
-    return ParsePictureSize(IntegerText(width) + "x" + IntegerText(height));
+    return ParsePictureSize(width.Text + "x" + height.Text);
 }
 
 // The format named, or else the one the path's extension names.
@@ -262,8 +290,8 @@ struct TShownState {
 
 class TPythonFigure {
 public:
-    TPythonFigure(const py::handle& width, const py::handle& height, bool construction, bool labels,
-                  const py::handle& threads)
+    TPythonFigure(const TIntegerText& width, const TIntegerText& height, bool construction, bool labels,
+                  const std::optional<TIntegerText>& threads)
         : Threads(ThreadCount(threads))
     {
         const TPictureSize size = PictureSize(width, height);
@@ -273,9 +301,9 @@ public:
 
     const TShownState& Shown() const { return State; }
 
-    void Next(const py::handle& k)
+    void Next(const TIntegerText& k)
     {
-        const std::uint64_t count = ParseStepCount("--steps", IntegerText(k));
+        const std::uint64_t count = ParseStepCount("--steps", k.Text);
         InCore(Threads, [&] {
             for (std::uint64_t i = 0; i < count; ++i) {
                 PerformStep(Model(), Steps);
@@ -306,7 +334,7 @@ public:
         Show();
     }
 
-    void Resize(const py::handle& width, const py::handle& height)
+    void Resize(const TIntegerText& width, const TIntegerText& height)
     {
         const TPictureSize size = PictureSize(width, height);
         InCore(Threads, [&] { Model().Resize(size.Width, size.Height); });
@@ -338,9 +366,9 @@ public:
         return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     }
 
-    std::string Save(const py::handle& path, const std::optional<std::string>& format) const
+    std::string Save(const std::optional<TPathText>& path, const std::optional<std::string>& format) const
     {
-        const std::optional<std::string> given = path.is_none() ? std::nullopt : std::optional(PathText(path));
+        const std::optional<std::string> given = path ? std::optional(path->Text) : std::nullopt;
         const TPictureFormat chosen = given ? PictureFormatFor(*given, format)
                                             : format ? ParsePictureFormat(*format) : TPictureFormat::Bmp;
         return InCore(Threads, [&] {
@@ -356,13 +384,13 @@ public:
         return InCore(Threads, [&] { return PictureFileName(Model(), chosen); });
     }
 
-    std::string Animate(const py::handle& path, const py::handle& tween, const py::handle& frameMs) const
+    std::string Animate(const TPathText& path, const TIntegerText& tween, const TIntegerText& frameMs) const
     {
-        const std::string written = PathText(path);
+        const std::string& written = path.Text;
         RequireAnimationName(written);
         TRenderOptions options;
-        options.Timing.Tweens = ParseTween(IntegerText(tween));
-        options.Timing.FrameMs = ParseFrameMs(IntegerText(frameMs));
+        options.Timing.Tweens = ParseTween(tween.Text);
+        options.Timing.FrameMs = ParseFrameMs(frameMs.Text);
         InCore(Threads, [&] {
             options.Steps = Steps;
             options.Width = Model().Bitmap().Width();
@@ -377,9 +405,9 @@ public:
         return written;
     }
 
-    std::string SaveGraph(const py::handle& path) const
+    std::string SaveGraph(const TPathText& path) const
     {
-        const std::string written = PathText(path);
+        const std::string& written = path.Text;
         const TGraphFormat format = ParseGraphName(written);
         InCore(Threads, [&] {
             WriteFileReplacing(written, [&](TByteSink& sink) { WriteGraph(Model(), format, sink); });
@@ -416,10 +444,10 @@ private:
     TShownState State;
 
     // 0 for None: ZAREL_THREADS, or else the CPUs the process may use.
-    static int ThreadCount(const py::handle& threads)
+    static int ThreadCount(const std::optional<TIntegerText>& threads)
     {
-        if (!threads.is_none())
-            return ParseThreadCount("--threads", IntegerText(threads));
+        if (threads)
+            return ParseThreadCount("--threads", threads->Text);
         if (const std::optional<std::string> problem = TWorkers::SettingProblem())
             throw EUsageError(*problem);
         return 0;
@@ -448,12 +476,13 @@ PYBIND11_MODULE(_zarel, m)
     py::register_exception_translator(TranslateFailure);
 
     py::class_<TPythonFigure>(m, "Figure")
-        .def(py::init<const py::handle&, const py::handle&, bool, bool, const py::handle&>(), py::arg("width") = 256,
+        .def(py::init<const TIntegerText&, const TIntegerText&, bool, bool, const std::optional<TIntegerText>&>(),
+             py::arg("width") = 256,
              py::arg("height") = 257, py::arg("construction") = true, py::arg("labels") = true,
              py::arg("threads") = py::none())
         .def(
             "next",
-            [](py::object self, const py::handle& k) {
+            [](py::object self, const TIntegerText& k) {
                 self.cast<TPythonFigure&>().Next(k);
                 return self;
             },
