@@ -299,6 +299,21 @@ public:
         Show();
     }
 
+    // The model shares the core's state (the fonts) with figures at work in other threads. A
+    // signal handler between two steps holds the core already, at rest.
+    ~TPythonFigure()
+    {
+        if (WorkingInCore) {
+            Held.reset();
+            return;
+        }
+        py::gil_scoped_release unlocked;
+        std::lock_guard<std::mutex> lock(CoreLock);
+        Held.reset();
+    }
+    TPythonFigure(const TPythonFigure&) = delete;
+    TPythonFigure& operator=(const TPythonFigure&) = delete;
+
     const TShownState& Shown() const { return State; }
 
     void Next(const TIntegerText& k)
