@@ -114,11 +114,10 @@ auto InCore(int threads, TWork&& work)
     return work();
 }
 
-// Between two steps of long work, back in the interpreter: a Ctrl-C (or what another signal's
-// handler raises) pending now is raised, and the work ends there.
-void RaiseSignalRaised()
+// Between two steps of long work, back in the interpreter (its lock held): a Ctrl-C pending now,
+// or what another signal's handler raises, is raised, and the work ends there.
+void RaisePendingSignal()
 {
-    py::gil_scoped_acquire held;
     if (PyErr_CheckSignals() != 0)
         throw py::error_already_set();
 }
@@ -325,8 +324,7 @@ public:
                 ++Steps;
                 py::gil_scoped_acquire held;
                 Show();
-                if (PyErr_CheckSignals() != 0)
-                    throw py::error_already_set();
+                RaisePendingSignal();
             }
         });
     }
@@ -414,7 +412,10 @@ public:
             options.ShowConstruction = Model().ShowConstruction();
             options.ShowLabels = Model().ShowLabels();
             WriteFileReplacing(written, [&](TByteSink& sink) {
-                WriteAnimation(options, sink, [](std::uint64_t, std::string_view) { RaiseSignalRaised(); });
+                WriteAnimation(options, sink, [](std::uint64_t, std::string_view) {
+                    py::gil_scoped_acquire held;
+                    RaisePendingSignal();
+                });
             });
         });
         return written;
