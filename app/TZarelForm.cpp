@@ -1,8 +1,8 @@
 #include "TZarelForm.h"
 
-#include "TZarelIcon.h"
 #include "model/ConstructionCycle.h"
 #include "model/TZarel.h"
+#include "output/PictureSave.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TBusyCursor.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPopupMenu.h"
 #include "platform/ui/TSaveDialog.h"
+#include "TZarelIcon.h"
 
 
 TZarelForm* ZarelForm = nullptr;
@@ -193,7 +194,7 @@ void TZarelForm::PicBtnClick(TObject*)
 {
     if (!Model)
         return;
-    Model->SavePicture();
+    SavePicture(*Model);
 }
 
 void TZarelForm::CopyPictureClick(TObject*)
@@ -212,11 +213,11 @@ void TZarelForm::SavePictureAsClick(TObject*)
     for (const TPictureFormatInfo& info : PictureFormats())
         dialog.Filters.push_back({std::string(info.Title), std::string(info.Extension)});
     dialog.FilterIndex = static_cast<std::size_t>(OfferedFormat);
-    dialog.FileName = Model->PictureFileName(OfferedFormat);
+    dialog.FileName = PictureFileName(*Model, OfferedFormat);
     if (!dialog.Execute())
         return;
     const TSaveTarget target = SaveTarget(dialog.FileName, PictureFormats()[dialog.FilterIndex].Format);
     // A large vector picture takes seconds.
     const TBusyCursor busy;
-    Model->SavePictureAs(target.Path, target.Format);
+    SavePictureAs(*Model, target.Path, target.Format);
 }

@@ -1,7 +1,7 @@
 #include "TZarelIcon.h"
 
 #include "model/ConstructionCycle.h"
-#include "model/PictureLayout.h"
+#include "model/drawing/PictureLayout.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 

@@ -1,10 +1,10 @@
 // The program entry. The window takes no command line; the only arguments are the two every
 // Linux program answers, --help and --version, and Qt is given the program's name alone.
 
-#include "TZarelForm.h"
-#include "platform/ui/DisplayCheck.h"
 #include "platform/system/TWorkers.h"
+#include "platform/ui/DisplayCheck.h"
 #include "platform/ui/TApplication.h"
+#include "TZarelForm.h"
 
 #include "ZarelVersion.h"
 

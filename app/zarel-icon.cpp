@@ -1,7 +1,7 @@
 // Writes the program's icon as a PNG file, for installing beside the desktop entry.
 
-#include "TZarelIcon.h"
 #include "platform/ui/BitmapImage.h"
+#include "TZarelIcon.h"
 
 #include <cstdio>
 

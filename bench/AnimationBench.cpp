@@ -3,12 +3,13 @@
 // written out ("Graph"); the bytes go to a sink that only counts them.
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
-#include "model/TConstructionAnimation.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
+#include "output/graph/GraphFile.h"
+#include "output/raster/TGifEncoder.h"
+#include "output/raster/TGifPalette.h"
+#include "output/TConstructionAnimation.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TGifEncoder.h"
-#include "platform/graphics/TGifPalette.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +31,11 @@ public:
 };
 
 struct TPicture {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
+    TPictureModel Picture{PictureWidth, PictureHeight};
+    TZarel* const Model = &Picture.Model();
 
     explicit TPicture(std::uint64_t steps = 0)
     {
-        Bitmap.SetWidth(PictureWidth);
-        Bitmap.SetHeight(PictureHeight);
-        Model = std::make_unique<TZarel>(Bitmap);
         PerformSteps(*Model, steps);
     }
 };

@@ -2,7 +2,7 @@
 // TReplacingFile into a temporary folder and put in place (synced to the disk), as a graph file
 // or a vector picture arrives in small pieces and a BMP in one.
 
-#include "platform/graphics/TReplacingFile.h"
+#include "platform/files/TReplacingFile.h"
 #include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>

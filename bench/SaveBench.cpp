@@ -3,10 +3,12 @@
 // replacing write into a temporary folder (synced to the disk); "Encode" the bytes alone.
 
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
-#include "platform/graphics/PictureFormat.h"
+#include "output/PictureFormat.h"
+#include "output/PictureSave.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TMemorySink.h"
 #include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -22,31 +24,22 @@ constexpr int PictureWidth = 1920;
 constexpr int PictureHeight = 1080;
 constexpr int Dimension = 10;
 
-struct TPicture {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
-
-    TPicture()
-    {
-        Bitmap.SetWidth(PictureWidth);
-        Bitmap.SetHeight(PictureHeight);
-        Model = std::make_unique<TZarel>(Bitmap);
-        PerformSteps(*Model, StepsPerCycle * Dimension);
-    }
-};
-
 const TZarel& Model()
 {
-    static const TPicture picture;
-    return *picture.Model;
+    static const std::unique_ptr<TPictureModel> picture = [] {
+        auto built = std::make_unique<TPictureModel>(PictureWidth, PictureHeight);
+        PerformSteps(built->Model(), StepsPerCycle * Dimension);
+        return built;
+    }();
+    return picture->Model();
 }
 
 void Save(benchmark::State& state, TPictureFormat format)
 {
     const TZarel& model = Model();
-    const std::string path = (BenchFolder() / model.PictureFileName(format)).string();
+    const std::string path = (BenchFolder() / PictureFileName(model, format)).string();
     for (auto _ : state)
-        model.SavePictureAs(path, format);
+        SavePictureAs(model, path, format);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 
@@ -55,7 +48,7 @@ void Encode(benchmark::State& state, TPictureFormat format)
     const TZarel& model = Model();
     for (auto _ : state) {
         TMemorySink sink;
-        model.EncodePicture(format, sink);
+        EncodePicture(model, format, sink);
         benchmark::DoNotOptimize(sink.Bytes().data());
     }
 }

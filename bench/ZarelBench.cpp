@@ -6,6 +6,7 @@
 // one sweep of the shared array. Benchmarks of one n run together, so that one figure of each
 // size is held at a time.
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/TWorkers.h"
@@ -27,14 +28,11 @@ constexpr int Dimensions[] = {16, 20, 22, 24};
 // A picture and its model, brought to dimension n and then through the first `extra` steps
 // of the next cycle.
 struct TModelAt {
-    TBitmap Picture;
-    std::unique_ptr<TZarel> Model;
+    TPictureModel Picture{PictureWidth, PictureHeight};
+    TZarel* const Model = &Picture.Model();
 
     TModelAt(int n, int extra)
     {
-        Picture.SetWidth(PictureWidth);
-        Picture.SetHeight(PictureHeight);
-        Model = std::make_unique<TZarel>(Picture);
         PerformSteps(*Model, static_cast<std::uint64_t>(StepsPerCycle * n + extra));
     }
 };

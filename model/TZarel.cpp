@@ -1,17 +1,13 @@
 #include "TZarel.h"
 
 #include "ConstructionCycle.h"
-#include "PictureLayout.h"
-#include "PictureName.h"
-#include "TPlotEvaluator.h"
-#include "VectorPicture.h"
-#include "platform/graphics/BmpEncoder.h"
-#include "platform/graphics/Errors.h"
-#include "platform/graphics/PictureFile.h"
-#include "platform/graphics/PngEncoder.h"
+#include "model/drawing/PictureLayout.h"
+#include "model/drawing/TPlotEvaluator.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 
+#include <cassert>
 #include <string>
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
@@ -35,7 +31,7 @@ void TZarel::Scale()
 {
     RequireStepMemory(0, Figure.Count());
     Figure.Scale();
-    Step = ::StepName(TStep::Scale);
+    Step = TStep::Scale;
     Redraw();
 }
 
@@ -46,7 +42,7 @@ void TZarel::Reflect()
         throw EListError();
     RequireStepMemory(Figure.BytesForReflect(), 2 * Figure.Count());
     Figure.Reflect();
-    Step = ::StepName(TStep::Reflect);
+    Step = TStep::Reflect;
     Redraw();
 }
 
@@ -54,7 +50,7 @@ void TZarel::Connect()
 {
     RequireStepMemory(Figure.BytesForConnect(), Figure.Count());
     Figure.Connect();
-    Step = ::StepName(TStep::Connect);
+    Step = TStep::Connect;
     Redraw();
 }
 
@@ -62,7 +58,7 @@ void TZarel::Complete()
 {
     RequireStepMemory(Figure.BytesForComplete(), Figure.Count());
     Figure.Complete();
-    Step = ::StepName(TStep::Complete);
+    Step = TStep::Complete;
     ++Dimension;
     Redraw();
 }
@@ -93,41 +89,47 @@ void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
     RedrawWith(&motion);
 }
 
+class TZarel::TBackdropDrawer final : public TGraphPainter::TBackdrop {
+public:
+    explicit TBackdropDrawer(TZarel& model) : Model(model) {}
+    TRows DrawLayer(TPictureLayer layer) override;
+
+private:
+    TZarel& Model;
+};
+
 void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
 {
-    // With the edges laid as marks beforehand, clearing the picture paints them too, in one pass
-    // over it; the header and the construction marks drawn next go under them again.
-    const bool edgesFirst = !motion && Painter.LayEdgesFirst(Picture, Figure, VertexEllipse());
-    if (edgesFirst)
-        ClearPictureUnderEdges();
-    else
-        ClearPicture();
-    DrawHeader();
-    if (ShowConstructionFlag)
-        DrawConstruction();
-    if (edgesFirst) {
-        Painter.RepaintEdges(Picture, HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(Step));
-        if (ShowConstructionFlag)
-            Painter.RepaintEdges(Picture, CY - DotRadius, CY + DotRadius);
-    }
-    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag, motion, edgesFirst);
+    TBackdropDrawer backdrop(*this);
+    Painter.DrawPicture(Picture, Figure, VertexEllipse(), ShownLayers(), backdrop, motion);
 }
 
-void TZarel::ClearPictureUnderEdges()
+TGraphPainter::TBackdrop::TRows TZarel::TBackdropDrawer::DrawLayer(TPictureLayer layer)
 {
-    // The canvas is left as ClearPicture leaves it; the background colour it would set is set
-    // again by the header's text before anything uses it.
-    TCanvas& canvas = Picture.Canvas();
-    canvas.Pen.Color = clWhite;
-    canvas.Brush.Color = clWhite;
-    Painter.PaintEdgesOnPaper(Picture, canvas.Brush.Color);
+    switch (layer) {
+    case TPictureLayer::Ground:
+        Model.ClearPicture();
+        return {0, Model.Picture.Height()};
+    case TPictureLayer::Header:
+        Model.DrawHeader();
+        return {HeaderMargin, HeaderMargin + Model.Picture.Canvas().TextHeight(Model.StepName())};
+    case TPictureLayer::Construction:
+        Model.DrawConstruction();
+        return {Model.CY - DotRadius, Model.CY + DotRadius};
+    case TPictureLayer::Edges:
+    case TPictureLayer::Circles:
+    case TPictureLayer::Labels:
+        break;
+    }
+    assert(false && "the graph's layers are the painter's");
+    return {};
 }
 
 void TZarel::ClearPicture()
 {
     TCanvas& canvas = Picture.Canvas();
-    canvas.Pen.Color = clWhite;
-    canvas.Brush.Color = clWhite;
+    canvas.Pen.Color = PaperColor;
+    canvas.Brush.Color = PaperColor;
     canvas.Rectangle(0, 0, Picture.Width(), Picture.Height());
 }
 
@@ -140,8 +142,9 @@ void TZarel::DrawHeader()
     HeaderTextColor = canvas.Font.Color;
     canvas.TextOut(HeaderMargin, HeaderMargin, HeaderText(Dimension));
     if (ShowConstructionFlag) {
-        const int w = canvas.TextWidth(Step);
-        canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, Step);
+        const std::string step = StepName();
+        const int w = canvas.TextWidth(step);
+        canvas.TextOut(Picture.Width() - w - HeaderMargin, HeaderMargin, step);
     }
 }
 
@@ -163,31 +166,4 @@ void TZarel::DrawGraph()
 TPoint TZarel::PlotPosition(double angle, double sx, double sy) const
 {
     return ReferencePlotPosition(angle, {CX, CY, sx, sy});
-}
-
-void TZarel::SavePicture() const
-{
-    SavePictureAs(PictureFileName(), TPictureFormat::Bmp);
-}
-
-void TZarel::SavePictureAs(const std::string& path, TPictureFormat format) const
-{
-    // The file is opened first, so that one which may not be replaced is refused before any
-    // encoding work is spent.
-    WriteFileReplacing(path, [this, format](TByteSink& out) { EncodePicture(format, out); });
-}
-
-void TZarel::EncodePicture(TPictureFormat format, TByteSink& out) const
-{
-    switch (format) {
-    case TPictureFormat::Bmp: out.Write(EncodeBmp(Picture)); return;
-    case TPictureFormat::Png: EncodePng(Picture, out); return;
-    case TPictureFormat::Svg: EncodeVectorPicture(*this, TVectorFormat::Svg, out); return;
-    case TPictureFormat::Pdf: EncodeVectorPicture(*this, TVectorFormat::Pdf, out); return;
-    }
-}
-
-std::string TZarel::PictureFileName(TPictureFormat format) const
-{
-    return ::PictureFileName(Dimension, Step, format);
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The hypercube picture model: the figure and its construction state, the drawing of the
-// figure into the picture bitmap, and the picture file.
+// The hypercube picture model: the figure and its construction state, and the drawing of the
+// figure into the picture bitmap. What leaves the program as a file is output's business.
 
 #include "ConstructionCycle.h"
-#include "TEllipse.h"
-#include "TFigure.h"
-#include "TGraphPainter.h"
-#include "platform/graphics/PictureFormat.h"
+#include "model/construction/TFigure.h"
+#include "model/drawing/TEllipse.h"
+#include "model/drawing/TGraphPainter.h"
 #include "platform/graphics/TColor.h"
 #include "platform/graphics/TPoint.h"
 
@@ -14,7 +13,6 @@
 #include <string>
 
 class TBitmap;
-class TByteSink;
 
 class TZarel {
 public:
@@ -48,29 +46,24 @@ public:
     // The pixel of an angle on the ellipse with semi-axes sx, sy round the centre.
     TPoint PlotPosition(double angle, double sx, double sy) const;
 
-    // Writes the picture as BMP to PictureFileName() in the current folder.
-    void SavePicture() const;
-    // Writes the picture in that format to the path, replacing any file there only once the new
-    // one is complete; failures name the path as given.
-    void SavePictureAs(const std::string& path, TPictureFormat format) const;
-    // The picture file's bytes in that format, into the sink as they are made.
-    void EncodePicture(TPictureFormat format, TByteSink& out) const;
-    // The file name for the dimension and last step, with the format's extension.
-    std::string PictureFileName(TPictureFormat format = TPictureFormat::Bmp) const;
-
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }
     bool ShowLabels() const { return ShowLabelsFlag; }
+    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag}; }
     const TFigure& Vertices() const { return Figure; }
     std::int32_t N() const { return Dimension; }
-    const std::string& StepName() const { return Step; }
+    // The last step performed; Complete before the first.
+    TStep LastStep() const { return Step; }
+    // The last step's name as the header shows it.
+    std::string StepName() const { return std::string(::StepName(Step)); }
     std::int32_t CenterX() const { return CX; }
     std::int32_t CenterY() const { return CY; }
     double RadiusX() const { return RX; }
     double RadiusY() const { return RY; }
     // The ellipse the vertices lie on.
     TEllipse VertexEllipse() const { return {CX, CY, RX, RY}; }
-    TBitmap& Bitmap() const { return Picture; }
+    const TBitmap& Bitmap() const { return Picture; }
+    TBitmap& Bitmap() { return Picture; }
     // The colour the last header was written in: the surface's initial text colour in the first
     // picture, black from then on.
     TColor HeaderColor() const { return HeaderTextColor; }
@@ -85,13 +78,14 @@ private:
     std::int32_t CY = 0;
     double RX = 0;
     double RY = 0;
-    std::string Step{::StepName(TStep::Complete)};
+    TStep Step = TStep::Complete;
     TColor HeaderTextColor = clBlack;
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);
-    // ClearPicture with the edges the painter laid beforehand painted in the same pass.
-    void ClearPictureUnderEdges();
+    // The layers under the graph, drawn for the painter in its turn: ClearPicture, DrawHeader
+    // and DrawConstruction.
+    class TBackdropDrawer;
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.

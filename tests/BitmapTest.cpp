@@ -1,5 +1,5 @@
-#include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"

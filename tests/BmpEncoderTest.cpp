@@ -1,11 +1,11 @@
-#include "platform/graphics/BmpEncoder.h"
-#include "platform/graphics/Errors.h"
+#include "output/raster/BmpEncoder.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/ChildProcess.h"
 #include "support/BmpDecoder.h"
+#include "support/ChildProcess.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 namespace {
 
 // A file system of a few small files.
-MemoryBudget::TTextReader FakeFiles(std::map<std::string, std::string> files)
+Cgroups::TTextReader FakeFiles(std::map<std::string, std::string> files)
 {
     return [files](const std::string& path) -> std::optional<std::string> {
         const auto found = files.find(path);

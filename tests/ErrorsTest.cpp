@@ -1,7 +1,7 @@
 // What a failure shows the user: the exception's own text, the same in the window and in
 // zarel-render.
 
-#include "platform/graphics/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/FigureAllocation.h"
-#include "model/TFigure.h"
-#include "platform/graphics/Errors.h"
+#include "model/construction/FigureAllocation.h"
+#include "model/construction/TFigure.h"
+#include "platform/system/Errors.h"
 #include "platform/system/TWorkers.h"
 
 #include <gtest/gtest.h>

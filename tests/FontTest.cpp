@@ -1,6 +1,6 @@
-#include "platform/graphics/Errors.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 

@@ -1,10 +1,10 @@
 // The GIF encoder: read back with giflib's own reader, on tiny pictures.
 
-#include "platform/graphics/Errors.h"
+#include "output/raster/TGifEncoder.h"
+#include "output/raster/TGifPalette.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TGifEncoder.h"
-#include "platform/graphics/TGifPalette.h"
-#include "platform/graphics/TMemorySink.h"
+#include "platform/system/Errors.h"
 #include "support/GifDecoder.h"
 #include "support/PictureComparison.h"
 #include "support/TestPictures.h"

@@ -2,11 +2,11 @@
 // GraphML and Graphviz's own DOT parser (cgraph).
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
+#include "output/graph/GraphFile.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TMemorySink.h"
+#include "platform/system/Errors.h"
 #include "support/XmlReader.h"
 
 #include <graphviz/cgraph.h>

@@ -1,8 +1,9 @@
 #include "model/ConstructionCycle.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
-#include "support/PictureComparison.h"
 #include "platform/system/TWorkers.h"
+#include "support/PictureComparison.h"
 #include "support/ReferenceDrawing.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,15 @@ std::string Describe(const TSize& size, const TFlags& flags)
 // A model and a reference picture beside it: after every operation of the model that redraws,
 // the reference is redrawn the plain way and the two pictures must match.
 struct TPairedDrawing {
-    TBitmap Picture;
+    TPictureModel Drawing;
+    TZarel* const Model = &Drawing.Model();
+    TBitmap& Picture = Model->Bitmap();
     TBitmap Reference;
-    std::unique_ptr<TZarel> Model;
 
-    explicit TPairedDrawing(const TSize& size)
+    explicit TPairedDrawing(const TSize& size) : Drawing(size.Width, size.Height)
     {
-        for (TBitmap* bitmap : {&Picture, &Reference}) {
-            bitmap->SetWidth(size.Width);
-            bitmap->SetHeight(size.Height);
-        }
-        Model = std::make_unique<TZarel>(Picture);
+        Reference.SetWidth(size.Width);
+        Reference.SetHeight(size.Height);
     }
 
     // Step k of the cycle (any k: the sequences below leave the cycle's order), then the check.

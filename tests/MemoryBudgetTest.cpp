@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+using namespace Cgroups;
 using namespace MemoryBudget;
 
 namespace {

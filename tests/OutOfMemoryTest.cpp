@@ -3,10 +3,10 @@
 // exit status 1 instead of being killed.
 
 #include "model/ConstructionCycle.h"
-#include "model/PictureName.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
+#include "output/PictureName.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/FileReader.h"
 #include "support/TTempDir.h"
@@ -93,10 +93,10 @@ TEST(OutOfMemory, AStepThatWouldNotFitRaisesBeforeItTouchesAnything)
 // one after each step, named after the dimension and the last step.
 std::vector<std::string> PictureSequence(int count)
 {
-    std::vector<std::string> names = {PictureFileName(0, std::string(StepName(TStep::Complete)))};
+    std::vector<std::string> names = {PictureFileName(0, TStep::Complete)};
     for (std::uint64_t step = 1; static_cast<int>(names.size()) < count; ++step) {
         const auto n = static_cast<std::int32_t>(step / StepsPerCycle);
-        names.push_back(PictureFileName(n, std::string(StepName(StepAt(step - 1)))));
+        names.push_back(PictureFileName(n, StepAt(step - 1)));
     }
     return names;
 }

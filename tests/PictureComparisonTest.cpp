@@ -5,8 +5,8 @@
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
-#include "support/TTempDir.h"
 #include "support/TestPictures.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 

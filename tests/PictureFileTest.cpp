@@ -1,12 +1,12 @@
-#include "platform/graphics/BmpEncoder.h"
-#include "platform/graphics/Errors.h"
-#include "platform/graphics/PictureFile.h"
+#include "output/raster/BmpEncoder.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
 #include "support/FileWriter.h"
-#include "support/TTempDir.h"
 #include "support/TestPictures.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/PictureName.h"
+#include "output/PictureName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@ namespace {
 
 struct TNameCase {
     std::int32_t N;
-    std::string StepName;
+    TStep Step;
     std::string Expected;
     TPictureFormat Format = TPictureFormat::Bmp;
 };
 
 void PrintTo(const TNameCase& c, std::ostream* os)
 {
-    *os << c.N << " \"" << c.StepName << "\" " << FormatInfo(c.Format).Name;
+    *os << c.N << " " << StepName(c.Step) << " " << FormatInfo(c.Format).Name;
 }
 
 class PictureNameTest : public testing::TestWithParam<TNameCase> {};
@@ -27,31 +27,25 @@ class PictureNameTest : public testing::TestWithParam<TNameCase> {};
 TEST_P(PictureNameTest, BuildsNameFromDimensionAndStep)
 {
     const TNameCase& c = GetParam();
-    EXPECT_EQ(PictureFileName(c.N, c.StepName, c.Format), c.Expected);
+    EXPECT_EQ(PictureFileName(c.N, c.Step, c.Format), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureNameTest, testing::Values(
-    TNameCase{0, "Complete", "Zarel00.bmp"},
-    TNameCase{0, "Scale", "Zarel00S.bmp"},
-    TNameCase{3, "Reflect", "Zarel03R.bmp"},
-    TNameCase{9, "Connect", "Zarel09C.bmp"},
-    TNameCase{10, "Complete", "Zarel10.bmp"},
-    TNameCase{12, "Scale", "Zarel12S.bmp"},
-    TNameCase{100, "Complete", "Zarel100.bmp"},
-    TNameCase{2147483647, "Connect", "Zarel2147483647C.bmp"},
+    TNameCase{0, TStep::Complete, "Zarel00.bmp"},
+    TNameCase{0, TStep::Scale, "Zarel00S.bmp"},
+    TNameCase{3, TStep::Reflect, "Zarel03R.bmp"},
+    TNameCase{9, TStep::Connect, "Zarel09C.bmp"},
+    TNameCase{10, TStep::Complete, "Zarel10.bmp"},
+    TNameCase{12, TStep::Scale, "Zarel12S.bmp"},
+    TNameCase{100, TStep::Complete, "Zarel100.bmp"},
+    TNameCase{2147483647, TStep::Connect, "Zarel2147483647C.bmp"},
     // The comparison with 10 is signed, so a negative dimension also gets the leading zero.
-    TNameCase{-1, "Complete", "Zarel0-1.bmp"},
-    // Only exact, case-sensitive names choose an ending.
-    TNameCase{4, "complete", "Zarel04"},
-    TNameCase{4, "SCALE", "Zarel04"},
-    TNameCase{4, "Reflect ", "Zarel04"},
-    TNameCase{4, "", "Zarel04"},
+    TNameCase{-1, TStep::Complete, "Zarel0-1.bmp"},
     // The extension comes from the format, after the step's letter.
-    TNameCase{3, "Complete", "Zarel03.png", TPictureFormat::Png},
-    TNameCase{3, "Reflect", "Zarel03R.png", TPictureFormat::Png},
-    TNameCase{9, "Connect", "Zarel09C.svg", TPictureFormat::Svg},
-    TNameCase{10, "Complete", "Zarel10.pdf", TPictureFormat::Pdf},
-    TNameCase{4, "scale", "Zarel04", TPictureFormat::Png}));
+    TNameCase{3, TStep::Complete, "Zarel03.png", TPictureFormat::Png},
+    TNameCase{3, TStep::Reflect, "Zarel03R.png", TPictureFormat::Png},
+    TNameCase{9, TStep::Connect, "Zarel09C.svg", TPictureFormat::Svg},
+    TNameCase{10, TStep::Complete, "Zarel10.pdf", TPictureFormat::Pdf}));
 
 TEST(PictureFormat, NamesAndExtensions)
 {

@@ -6,8 +6,8 @@
 #include "support/PngDecoder.h"
 #include "support/RenderTool.h"
 #include "support/Sanitizers.h"
-#include "support/TTempDir.h"
 #include "support/TestPictures.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -357,8 +357,9 @@ TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
     };
     for (const TCase& c : cases) {
         TTempDir dir;
-        if (!c.Setup.empty())
+        if (!c.Setup.empty()) {
             ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        }
         const TRunResult run = RunRender(dir.Path(), c.Args);
         EXPECT_EQ(run.Status, c.Status) << c.Args << ": " << run.Err;
         EXPECT_EQ(run.Out, c.Out) << c.Args;

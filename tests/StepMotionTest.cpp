@@ -2,7 +2,7 @@
 // in motion with the rules of its step pictures.
 
 #include "model/ConstructionCycle.h"
-#include "model/TStepMotion.h"
+#include "model/drawing/TStepMotion.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "support/PictureComparison.h"

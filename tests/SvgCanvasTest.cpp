@@ -1,9 +1,9 @@
 // The SVG drawing surface on its own: what a reader (libxml2) gets back of its texts, numbers and
 // long polylines.
 
-#include "model/PictureLayout.h"
-#include "platform/graphics/TMemorySink.h"
-#include "platform/graphics/TSvgCanvas.h"
+#include "model/drawing/PictureLayout.h"
+#include "output/vector/TSvgCanvas.h"
+#include "platform/files/TMemorySink.h"
 #include "support/XmlReader.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/graphics/Errors.h"
-#include "platform/graphics/TMemorySink.h"
+#include "platform/files/TMemorySink.h"
+#include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"

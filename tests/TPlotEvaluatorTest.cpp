@@ -1,4 +1,4 @@
-#include "model/TPlotEvaluator.h"
+#include "model/drawing/TPlotEvaluator.h"
 #include "support/FigureAngles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/graphics/Errors.h"
-#include "platform/graphics/TReplacingFile.h"
+#include "platform/files/TReplacingFile.h"
+#include "platform/system/Errors.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
 #include "support/FileWriter.h"

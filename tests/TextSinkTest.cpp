@@ -1,5 +1,5 @@
-#include "platform/graphics/TMemorySink.h"
-#include "platform/graphics/TTextSink.h"
+#include "platform/files/TMemorySink.h"
+#include "platform/files/TTextSink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,15 @@
 // from librsvg, pdftoppm and pdftotext from poppler) find their shapes and text.
 
 #include "model/ConstructionCycle.h"
-#include "model/PictureLayout.h"
+#include "model/drawing/PictureLayout.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
+#include "output/PictureSave.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
-#include "platform/graphics/TMemorySink.h"
+#include "platform/system/Errors.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/BmpDecoder.h"
 #include "support/ChildProcess.h"
@@ -39,19 +41,11 @@ constexpr int Zoom = 8;
 constexpr int ReaderDpi = 96;
 
 struct TPictureAt {
-    TBitmap Bitmap;
-    std::unique_ptr<TZarel> Model;
+    TPictureModel Picture;
+    TZarel* const Model = &Picture.Model();
 
-    TPictureAt(int n, bool construction = true, bool labels = true)
+    TPictureAt(int n, bool construction = true, bool labels = true) : Picture(Width, Height, construction, labels)
     {
-        Bitmap.SetWidth(Width);
-        Bitmap.SetHeight(Height);
-        Model = std::make_unique<TZarel>(Bitmap);
-        if (!construction)
-            Model->SetConstructionOff();
-        if (!labels)
-            Model->SetLabelsOff();
-        Model->Resize(Width, Height);
         PerformSteps(*Model, static_cast<std::uint64_t>(StepsPerCycle) * n);
     }
 };
@@ -59,7 +53,7 @@ struct TPictureAt {
 std::string Encode(const TZarel& model, TPictureFormat format)
 {
     TMemorySink sink;
-    model.EncodePicture(format, sink);
+    EncodePicture(model, format, sink);
     return {sink.Bytes().begin(), sink.Bytes().end()};
 }
 
@@ -220,6 +214,48 @@ TEST_P(SvgContent, HoldsEveryShapeAndTextOfTheThreeCube)
     EXPECT_EQ(dashed, c.Construction ? 1u : 0u);
 }
 
+// The layer of the raster picture that a top-level element of the 3-cube's SVG draws, told from
+// what it holds.
+std::string LayerOf(xmlNode* node)
+{
+    if (Named(node, "rect"))
+        return "ground";
+    if (Named(node, "path"))
+        return "construction"; // the axis, its white line and its dots
+    xmlNode* first = xmlFirstElementChild(node);
+    if (!Named(node, "g") || first == nullptr)
+        return "(unknown)";
+    if (Named(first, "path"))
+        return "edges";
+    if (Named(first, "circle"))
+        return XmlProperty(node, "fill") == "#000000" ? "construction" : "circles"; // the centre dot is solid
+    if (Named(first, "rect"))
+        return XmlText(node).find("n=") != std::string::npos ? "header" : "labels";
+    return "(unknown)";
+}
+
+// Each element lies over those before it, so the layers must come as the raster picture draws
+// them, bottom to top (the test's own list).
+TEST_P(SvgContent, DrawsTheLayersInTheRasterPicturesOrder)
+{
+    const TContentCase& c = GetParam();
+    const TPictureAt picture(3, c.Construction, c.Labels);
+    const TXmlDocument doc = ReadXml(Encode(*picture.Model, TPictureFormat::Svg), "picture.svg");
+    ASSERT_NE(doc, nullptr) << "not well-formed";
+    std::vector<std::string> layers;
+    for (xmlNode* node = xmlFirstElementChild(xmlDocGetRootElement(doc.get())); node != nullptr;
+         node = xmlNextElementSibling(node))
+        if (const std::string layer = LayerOf(node); layers.empty() || layers.back() != layer)
+            layers.push_back(layer);
+    std::vector<std::string> expected{"ground", "header"};
+    if (c.Construction)
+        expected.push_back("construction");
+    expected.insert(expected.end(), {"edges", "circles"});
+    if (c.Labels)
+        expected.push_back("labels");
+    EXPECT_EQ(layers, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, SvgContent, testing::Values(
     TContentCase{true, true, 1 + 2 + 8, 2 + 1, 1 + 8},
     TContentCase{false, true, 1 + 1 + 8, 1, 8},
@@ -372,7 +408,7 @@ TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
     } sink;
     const TPictureAt picture(2);
     for (const TPictureFormat format : {TPictureFormat::Svg, TPictureFormat::Pdf})
-        EXPECT_THROW(picture.Model->EncodePicture(format, sink), EWriteError);
+        EXPECT_THROW(EncodePicture(*picture.Model, format, sink), EWriteError);
 }
 
 // Short of memory for the drawing (the check before drawing starts, or the drawing itself), the
@@ -391,7 +427,7 @@ TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
                 return 2;
             TMemorySink sink;
             try {
-                picture.Model->EncodePicture(format, sink);
+                EncodePicture(*picture.Model, format, sink);
             } catch (const EOutOfMemory&) {
                 return sink.Bytes().empty() ? 0 : 3;
             }

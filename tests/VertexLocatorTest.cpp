@@ -1,7 +1,7 @@
-#include "model/PictureLayout.h"
-#include "model/TFigure.h"
-#include "model/TPlotEvaluator.h"
-#include "model/TVertexLocator.h"
+#include "model/construction/TFigure.h"
+#include "model/drawing/PictureLayout.h"
+#include "model/drawing/TPlotEvaluator.h"
+#include "model/drawing/TVertexLocator.h"
 #include "platform/system/TWorkers.h"
 #include "support/FigureAngles.h"
 

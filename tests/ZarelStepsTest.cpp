@@ -1,10 +1,10 @@
 // The model's construction state through its steps, and a failed step leaving everything as it was.
 
+#include "model/construction/FigureAllocation.h"
 #include "model/ConstructionCycle.h"
-#include "model/FigureAllocation.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TBitmap.h"
 
-#include "Errors.h"
+#include "platform/system/Errors.h"
 
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"

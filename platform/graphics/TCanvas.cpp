@@ -2,9 +2,9 @@
 
 #include "Font/TFontEngine.h"
 #include "LineRaster.h"
-#include "TBitmap.h"
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
+#include "TBitmap.h"
 
 #include <algorithm>
 #include <atomic>

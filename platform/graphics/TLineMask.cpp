@@ -1,9 +1,9 @@
 #include "TLineMask.h"
 
 #include "LineRaster.h"
-#include "TBitmap.h"
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
+#include "TBitmap.h"
 
 #include <algorithm>
 #include <atomic>

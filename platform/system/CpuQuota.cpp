@@ -1,5 +1,7 @@
 #include "CpuQuota.h"
 
+#include "KernelText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,14 +12,7 @@ namespace CpuQuota {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
+using KernelText::Trim;
 
 std::optional<std::int64_t> ParseInteger(std::string_view text)
 {
@@ -37,14 +32,14 @@ std::optional<double> Share(std::optional<std::int64_t> quota, std::optional<std
 }
 
 // The share one group at the folder sets, if any.
-std::optional<double> GroupShare(const MemoryBudget::TTextReader& read, int version, const std::string& folder)
+std::optional<double> GroupShare(const Cgroups::TTextReader& read, const Cgroups::TGroupFolder& group)
 {
-    if (version == 2) {
-        const auto text = read(folder + "/cpu.max");
+    if (group.Version == 2) {
+        const auto text = read(group.Folder + "/cpu.max");
         return text ? ParseCpuMax(*text) : std::nullopt;
     }
-    const auto quota = read(folder + "/cpu.cfs_quota_us");
-    const auto period = read(folder + "/cpu.cfs_period_us");
+    const auto quota = read(group.Folder + "/cpu.cfs_quota_us");
+    const auto period = read(group.Folder + "/cpu.cfs_period_us");
     return quota && period ? ParseCfsQuota(*quota, *period) : std::nullopt;
 }
 
@@ -64,21 +59,12 @@ std::optional<double> ParseCfsQuota(std::string_view quota, std::string_view per
     return Share(ParseInteger(quota), ParseInteger(period));
 }
 
-std::optional<int> AllowedCpus(const MemoryBudget::TTextReader& read)
+std::optional<int> AllowedCpus(const Cgroups::TTextReader& read)
 {
-    const auto membership = read("/proc/self/cgroup");
-    const auto mountInfo = read("/proc/self/mountinfo");
-    if (!membership || !mountInfo)
-        return std::nullopt;
     std::optional<double> least;
-    for (const auto& mount : MemoryBudget::ParseCgroupMounts(*mountInfo, "cpu")) {
-        const auto path = MemoryBudget::ParseCgroupPath(*membership, mount.Version, "cpu");
-        if (!path)
-            continue;
-        for (const std::string& folder : MemoryBudget::GroupFolders(mount, *path))
-            if (const auto share = GroupShare(read, mount.Version, folder))
-                least = std::min(least.value_or(*share), *share);
-    }
+    for (const Cgroups::TGroupFolder& group : Cgroups::ProcessGroupFolders(read, "cpu"))
+        if (const auto share = GroupShare(read, group))
+            least = std::min(least.value_or(*share), *share);
     if (!least)
         return std::nullopt;
     return std::max(1, static_cast<int>(std::ceil(*least)));
@@ -86,7 +72,7 @@ std::optional<int> AllowedCpus(const MemoryBudget::TTextReader& read)
 
 std::optional<int> AllowedCpus()
 {
-    return AllowedCpus(MemoryBudget::ReadTextFile);
+    return AllowedCpus(Cgroups::ReadTextFile);
 }
 
 } // namespace CpuQuota

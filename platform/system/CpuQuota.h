@@ -3,7 +3,7 @@
 // `quota` microseconds in every `period` across all its CPUs, so quota / period CPUs' worth,
 // and the group with the smallest share (the process's own or one above it) decides.
 
-#include "MemoryBudget.h"
+#include "Cgroups.h"
 
 #include <optional>
 #include <string_view>
@@ -18,7 +18,7 @@ std::optional<double> ParseCfsQuota(std::string_view quota, std::string_view per
 
 // The smallest share over the process's groups and those above them, rounded up to whole CPUs
 // (at least 1); nullopt when no group sets a quota. Read through the given reader.
-std::optional<int> AllowedCpus(const MemoryBudget::TTextReader& read);
+std::optional<int> AllowedCpus(const Cgroups::TTextReader& read);
 // The same from the real file system.
 std::optional<int> AllowedCpus();
 

@@ -1,15 +1,17 @@
 #include "MemoryBudget.h"
 
+#include "KernelText.h"
 #include "TMemoryCheck.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace MemoryBudget {
+
+using namespace Cgroups;
+using namespace KernelText;
 
 namespace {
 
@@ -32,85 +34,6 @@ std::uint64_t RoomLeft(std::uint64_t limit, std::uint64_t used)
     return limit > used ? limit - used : 0;
 }
 
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-std::optional<std::uint64_t> ParseNumber(std::string_view text)
-{
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end == text.data())
-        return std::nullopt;
-    return value;
-}
-
-// Calls visit on each line of the text, without its line break; stops when visit returns true.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit)
-{
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const auto line = text.substr(0, end);
-        if (visit(line))
-            return;
-        if (end == std::string_view::npos)
-            return;
-        text.remove_prefix(end + 1);
-    }
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line, char separator)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = line.find(separator, start);
-        fields.push_back(line.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
-std::vector<std::string_view> SplitWords(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    for (auto word : SplitFields(line, ' '))
-        if (!word.empty())
-            words.push_back(word);
-    return words;
-}
-
-bool ListContains(std::string_view commaList, std::string_view item)
-{
-    const auto items = SplitFields(commaList, ',');
-    return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-// Mount points in mountinfo write a space, tab, newline and backslash as \040-style octal.
-std::string DecodeOctalEscapes(std::string_view text)
-{
-    const auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool escape = text[i] == '\\' && i + 3 < text.size() && isOctal(text[i + 1]) &&
-                            isOctal(text[i + 2]) && isOctal(text[i + 3]);
-        if (escape) {
-            decoded += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-            i += 3;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
 struct TCgroupFiles {
     const char* Limit;
     const char* Usage;
@@ -120,24 +43,20 @@ struct TCgroupFiles {
 constexpr TCgroupFiles CgroupV2Files = {"memory.max", "memory.current", "inactive_file"};
 constexpr TCgroupFiles CgroupV1Files = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
 
-// Every group from the process's own up to the mount point that has a memory limit file.
-std::vector<TCgroupLevel> ReadGroupLevels(const TTextReader& read, const TCgroupMount& mount, std::string_view path)
+// The limit and usage of the group in the folder; nullopt where it has no memory limit file.
+std::optional<TCgroupLevel> ReadGroupLevel(const TTextReader& read, const TGroupFolder& group)
 {
-    std::vector<TCgroupLevel> levels;
-    const auto& files = mount.Version == 2 ? CgroupV2Files : CgroupV1Files;
-    for (const std::string& folder : GroupFolders(mount, path)) {
-        const auto limitText = read(folder + "/" + files.Limit);
-        const auto usageText = read(folder + "/" + files.Usage);
-        const auto limit = limitText ? ParseCgroupValue(*limitText) : std::nullopt;
-        const auto usage = usageText ? ParseCgroupValue(*usageText) : std::nullopt;
-        if (limit && usage) {
-            TCgroupLevel level{*limit, *usage, 0};
-            if (const auto stat = read(folder + "/memory.stat"))
-                level.Reclaimable = ParseStatValue(*stat, files.ReclaimableStat).value_or(0);
-            levels.push_back(level);
-        }
-    }
-    return levels;
+    const auto& files = group.Version == 2 ? CgroupV2Files : CgroupV1Files;
+    const auto limitText = read(group.Folder + "/" + files.Limit);
+    const auto usageText = read(group.Folder + "/" + files.Usage);
+    const auto limit = limitText ? ParseCgroupValue(*limitText) : std::nullopt;
+    const auto usage = usageText ? ParseCgroupValue(*usageText) : std::nullopt;
+    if (!limit || !usage)
+        return std::nullopt;
+    TCgroupLevel level{*limit, *usage, 0};
+    if (const auto stat = read(group.Folder + "/memory.stat"))
+        level.Reclaimable = ParseStatValue(*stat, files.ReclaimableStat).value_or(0);
+    return level;
 }
 
 std::uint64_t SoftLimit(int resource)
@@ -189,77 +108,6 @@ std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_v
     return value;
 }
 
-std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version, std::string_view controller)
-{
-    std::optional<std::string> path;
-    ForEachLine(procSelfCgroup, [&](std::string_view line) {
-        // hierarchy-id:controller-list:path; the path itself may hold colons.
-        const auto first = line.find(':');
-        const auto second = first == std::string_view::npos ? first : line.find(':', first + 1);
-        if (second == std::string_view::npos)
-            return false;
-        const auto hierarchy = line.substr(0, first);
-        const auto controllers = line.substr(first + 1, second - first - 1);
-        const bool match = version == 2 ? hierarchy == "0" && controllers.empty()
-                                        : ListContains(controllers, controller);
-        if (match)
-            path = std::string(line.substr(second + 1));
-        return match;
-    });
-    return path;
-}
-
-std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo, std::string_view controller)
-{
-    // id parent major:minor root mount-point options [optional fields] - type source super-options
-    std::vector<TCgroupMount> mounts;
-    ForEachLine(mountInfo, [&](std::string_view line) {
-        const auto words = SplitWords(line);
-        const auto dash = std::find(words.begin(), words.end(), "-");
-        if (words.size() < 5 || dash == words.end() || words.end() - dash < 4)
-            return false;
-        const auto type = dash[1];
-        const auto superOptions = dash[3];
-        int version = 0;
-        if (type == "cgroup2")
-            version = 2;
-        else if (type == "cgroup" && ListContains(superOptions, controller))
-            version = 1;
-        if (version != 0)
-            mounts.push_back({version, DecodeOctalEscapes(words[3]), DecodeOctalEscapes(words[4])});
-        return false;
-    });
-    return mounts;
-}
-
-std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_view path)
-{
-    std::vector<std::string> folders;
-    std::string_view root = mount.Root;
-    if (root == "/")
-        root = {};
-    if (!path.starts_with(root))
-        return folders;
-    path.remove_prefix(root.size());
-    if (!path.empty() && path.front() != '/')
-        return folders;
-    for (std::string folder = mount.MountPoint + std::string(path);; folder = folder.substr(0, folder.rfind('/'))) {
-        folders.push_back(folder);
-        if (folder.size() <= mount.MountPoint.size())
-            return folders;
-    }
-}
-
-std::optional<std::string> ReadTextFile(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::move(text).str();
-}
-
 TMemoryReadings GatherReadings(const TTextReader& read, const TProcessLimits& limits)
 {
     TMemoryReadings readings;
@@ -271,17 +119,9 @@ TMemoryReadings GatherReadings(const TTextReader& read, const TProcessLimits& li
     readings.DataLimit = limits.Data;
     readings.DataUsed = status ? ParseKilobytes(*status, "VmData").value_or(0) : 0;
 
-    const auto membership = read("/proc/self/cgroup");
-    const auto mountInfo = read("/proc/self/mountinfo");
-    if (!membership || !mountInfo)
-        return readings;
-    for (const auto& mount : ParseCgroupMounts(*mountInfo)) {
-        const auto path = ParseCgroupPath(*membership, mount.Version);
-        if (!path)
-            continue;
-        auto levels = ReadGroupLevels(read, mount, *path);
-        readings.Cgroup.insert(readings.Cgroup.end(), levels.begin(), levels.end());
-    }
+    for (const TGroupFolder& group : ProcessGroupFolders(read, "memory"))
+        if (const auto level = ReadGroupLevel(read, group))
+            readings.Cgroup.push_back(*level);
     return readings;
 }
 

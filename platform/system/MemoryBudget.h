@@ -13,6 +13,8 @@
 // block that grows with the picture or the figure is asked for, and a large one is filled as
 // soon as it is granted: the next request's reading then counts it, and their total fits.
 
+#include "Cgroups.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,13 +55,6 @@ struct TProcessLimits {
     bool operator==(const TProcessLimits&) const = default;
 };
 
-// Where the process's memory control group lives in the file system.
-struct TCgroupMount {
-    int Version = 0;        // 1 or 2
-    std::string Root;       // the group shown at the mount point
-    std::string MountPoint; // where it is mounted
-};
-
 // Parsing of the kernel's texts; each returns nullopt (or nothing) where the text holds no
 // such entry.
 // A "Name:   1234 kB" line of /proc/meminfo or /proc/self/status, in bytes.
@@ -68,25 +63,9 @@ std::optional<std::uint64_t> ParseKilobytes(std::string_view text, std::string_v
 std::optional<std::uint64_t> ParseCgroupValue(std::string_view text);
 // A "name value" line of a cgroup memory.stat file.
 std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_view name);
-// The process's group in /proc/self/cgroup: the "0::path" line for version 2, the line whose
-// controllers include the controller for version 1.
-std::optional<std::string> ParseCgroupPath(std::string_view procSelfCgroup, int version,
-                                           std::string_view controller = "memory");
-// The cgroup2 mount and the cgroup v1 mount that carries the controller, from
-// /proc/self/mountinfo.
-std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo, std::string_view controller = "memory");
-// The folders of the group at the path under the mount and of every group above it up to the
-// mount point, the group's own first; none when the mount does not show the group.
-std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_view path);
-
-// Reads a whole small text file; nullopt when it cannot be read.
-using TTextReader = std::function<std::optional<std::string>(const std::string& path)>;
-// The reader of the real file system.
-std::optional<std::string> ReadTextFile(const std::string& path);
-
 // Collects the readings through the given reader and limits (the live functions below pass the
 // real file system and getrlimit).
-TMemoryReadings GatherReadings(const TTextReader& read, const TProcessLimits& limits);
+TMemoryReadings GatherReadings(const Cgroups::TTextReader& read, const TProcessLimits& limits);
 
 // The smallest room the readings leave, Unlimited when they know of no limit at all.
 std::uint64_t AvailableBytes(const TMemoryReadings& readings);

@@ -1,9 +1,9 @@
 #include "TApplication.h"
 
 #include "BitmapImage.h"
+#include "platform/system/Errors.h"
 #include "TForm.h"
 #include "TPixelStyle.h"
-#include "platform/graphics/Errors.h"
 
 #include <QMessageBox>
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 #include "TForm.h"
 
-#include "TApplication.h"
 #include "BitmapImage.h"
 #include "FrameExtents.h"
+#include "TApplication.h"
 #include "TPanel.h"
 
 #include <QCloseEvent>

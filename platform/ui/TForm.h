@@ -3,10 +3,10 @@
 // layout is loaded, OnResize after every change of size (the controls already aligned to it) and
 // OnActivate when it becomes the active window. Closing the main window ends the program.
 
+#include "platform/graphics/TColor.h"
 #include "TAlign.h"
 #include "TNotifyEvent.h"
 #include "TObject.h"
-#include "platform/graphics/TColor.h"
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 
 #include "app/TZarelForm.h"
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TButton.h"
 #include "platform/ui/TCheckBox.h"

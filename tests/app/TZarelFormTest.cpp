@@ -19,8 +19,8 @@
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
 #include "support/TApplicationTestAccess.h"
-#include "support/TTempDir.h"
 #include "support/TestPictures.h"
+#include "support/TTempDir.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "FigureAngles.h"
 
-#include "model/TwoPi.h"
+#include "model/construction/TwoPi.h"
 
 #include <cstddef>
 

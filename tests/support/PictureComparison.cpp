@@ -1,8 +1,8 @@
 #include "PictureComparison.h"
 
-#include "platform/graphics/PngEncoder.h"
+#include "output/raster/PngEncoder.h"
+#include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TMemorySink.h"
 
 #include <algorithm>
 #include <fstream>

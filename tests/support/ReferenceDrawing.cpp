@@ -1,8 +1,8 @@
 #include "ReferenceDrawing.h"
 
 #include "model/TZarel.h"
-#include "platform/graphics/Errors.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,11 @@
 #include "TAnimationRun.h"
 
-#include "TRenderModel.h"
+#include "model/TPictureModel.h"
 
-#include "model/TConstructionAnimation.h"
-#include "platform/graphics/TGifEncoder.h"
-#include "platform/graphics/TGifPalette.h"
+#include "model/ConstructionCycle.h"
+#include "output/raster/TGifEncoder.h"
+#include "output/raster/TGifPalette.h"
+#include "output/TConstructionAnimation.h"
 
 #include <string_view>
 
@@ -25,12 +26,12 @@ void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& p
     // The GIF's one colour table comes first in the file, so the colours are known beforehand.
     TGifPalette palette;
     {
-        TRenderModel gathering(options);
+        TPictureModel gathering(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
         PlayConstruction(gathering.Model(), options.Steps, options.Timing,
                          [&](const TBitmap& picture, int) { palette.Add(picture); },
                          PassProgress(options, progress, "colours"));
     }
-    TRenderModel playing(options);
+    TPictureModel playing(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TGifEncoder gif(sink, options.Width, options.Height, palette);
     PlayConstruction(playing.Model(), options.Steps, options.Timing,
                      [&](const TBitmap& picture, int delayMs) { gif.AddFrame(picture, delayMs); },

@@ -3,7 +3,7 @@
 #include "TProgress.h"
 #include "TRenderOptions.h"
 
-#include "platform/graphics/TByteSink.h"
+#include "platform/files/TByteSink.h"
 
 // Plays the options' construction twice on fresh models: once to gather the colours the pictures
 // use, once to write the animated GIF into the sink. The progress counts the steps of each,

@@ -2,9 +2,9 @@
 // The command line of zarel-render.
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
-#include "model/TConstructionAnimation.h"
-#include "platform/graphics/PictureFormat.h"
+#include "output/graph/GraphFile.h"
+#include "output/PictureFormat.h"
+#include "output/TConstructionAnimation.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,13 +2,15 @@
 
 #include "TAnimationRun.h"
 #include "TProgress.h"
-#include "TRenderModel.h"
 
 #include "model/ConstructionCycle.h"
-#include "model/GraphFile.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
+#include "output/graph/GraphFile.h"
+#include "output/PictureSave.h"
+#include "platform/files/TReplacingFile.h"
+#include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
-#include "platform/graphics/TReplacingFile.h"
 #include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
@@ -31,9 +33,9 @@ std::string PicturePath(const std::string& dir, const std::string& fileName)
     return folder + fileName;
 }
 
-void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TProgress& progress)
+// The path of a file now written, in the list of written files.
+void List(const std::string& path, std::ostream& out, TProgress& progress)
 {
-    file.Commit();
     progress.Clear();
     out << PrintableText(path) << "\n";
     out.flush();
@@ -41,12 +43,10 @@ void Commit(TReplacingFile& file, const std::string& path, std::ostream& out, TP
 
 void Save(const TZarel& model, const TRenderOptions& options, std::ostream& out, TProgress& progress)
 {
-    const std::string path = PicturePath(options.Dir, model.PictureFileName(options.Format));
+    const std::string path = PicturePath(options.Dir, PictureFileName(model, options.Format));
     progress.Saving(PrintableText(path));
-    model.SavePictureAs(path, options.Format);
-    progress.Clear();
-    out << PrintableText(path) << "\n";
-    out.flush();
+    SavePictureAs(model, path, options.Format);
+    List(path, out, progress);
 }
 
 } // namespace
@@ -65,14 +65,16 @@ void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& prog
         graphs.push_back(std::make_unique<TReplacingFile>(graph.Path));
 
     if (animation) {
-        WriteAnimation(options, *animation, progress);
-        progress.Saving(PrintableText(options.Animate));
-        Commit(*animation, options.Animate, out, progress);
+        WriteFileReplacing(*animation, [&](TByteSink& sink) {
+            WriteAnimation(options, sink, progress);
+            progress.Saving(PrintableText(options.Animate));
+        });
+        List(options.Animate, out, progress);
     }
     if (!SavesPictures(options) && graphs.empty())
         return;
 
-    TRenderModel picture(options);
+    TPictureModel picture(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TZarel& model = picture.Model();
     const bool pictures = SavesPictures(options);
     if (pictures && options.Every)
@@ -87,7 +89,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& prog
         Save(model, options, out, progress);
     for (std::size_t g = 0; g < graphs.size(); ++g) {
         progress.Saving(PrintableText(options.Graphs[g].Path));
-        WriteGraph(model, options.Graphs[g].Format, *graphs[g]);
-        Commit(*graphs[g], options.Graphs[g].Path, out, progress);
+        WriteFileReplacing(*graphs[g], [&](TByteSink& sink) { WriteGraph(model, options.Graphs[g].Format, sink); });
+        List(options.Graphs[g].Path, out, progress);
     }
 }

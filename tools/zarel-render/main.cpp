@@ -4,7 +4,7 @@
 #include "TRenderOptions.h"
 #include "TRenderRun.h"
 
-#include "platform/graphics/Errors.h"
+#include "platform/system/Errors.h"
 #include "platform/system/PrintableText.h"
 
 #include "ZarelVersion.h"

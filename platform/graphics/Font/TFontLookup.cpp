@@ -1,6 +1,6 @@
 #include "TFontLookup.h"
 
-#include "platform/graphics/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <fontconfig/fontconfig.h>
 

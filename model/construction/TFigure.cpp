@@ -1,0 +1,408 @@
+#include "TFigure.h"
+
+#include "platform/system/Errors.h"
+#include "platform/system/TWorkers.h"
+#include "TGrowArray.h"
+#include "TwoPi.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int LabelWordBits = 64;
+constexpr double StartAngle = 3.141592653589793;
+// Vertices, or edge entries, per part of a step split over the workers: enough to outweigh
+// handing the part to a thread.
+constexpr std::size_t VerticesPerPart = 16384;
+constexpr std::size_t ListsPerPart = 1024;
+constexpr std::size_t EntriesPerPart = 16384;
+// A Connect moves the lowest first-half lists one at a time once their batches get this small.
+constexpr std::size_t MinListBatch = 64;
+
+// Words one label takes; a label of any length up to 64 characters takes one.
+int LabelWords(int length)
+{
+    return std::max(1, (length + LabelWordBits - 1) / LabelWordBits);
+}
+
+} // namespace
+
+// A label of L characters is an L-bit number whose top bit is the first character; it is kept
+// in LabelWords(L) words per vertex, least significant word first. Vertex k's edge list is
+// Edges[Offsets[k] .. Offsets[k + 1]).
+struct TFigure::TStore {
+    std::size_t ListCap = MaxListSize;
+    std::size_t Count = 0;
+    int LabelLength = 0;
+    std::size_t EntryCount = 0;
+    std::size_t LongestList = 0;
+    bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
+    std::uint64_t AnglesVersion = 0;
+    std::uint64_t EdgesVersion = 0;
+    // What the last change of the edge lists was, for OnlyConnectedSince and OnlyReflectedSince.
+    enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
+    TGrowArray<double> Angles;
+    TGrowArray<std::uint64_t> Labels;
+    TGrowArray<std::uint64_t> Offsets;
+    TGrowArray<std::int32_t> Edges;
+
+    int Words() const { return LabelWords(LabelLength); }
+    const std::uint64_t* LabelOf(std::size_t k) const { return Labels.Data() + k * Words(); }
+    std::size_t ListSize(std::size_t k) const { return Offsets[k + 1] - Offsets[k]; }
+};
+
+TFigure::TFigure(std::size_t listCap)
+{
+    assert(listCap >= 1);
+    try {
+        Store = std::make_unique<TStore>();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    Store->ListCap = listCap;
+    Store->Angles.Reserve(1);
+    Store->Labels.Reserve(1);
+    Store->Offsets.Reserve(2);
+    Store->Angles[0] = StartAngle;
+    Store->Labels[0] = 0;
+    Store->Offsets[0] = 0;
+    Store->Offsets[1] = 0;
+    Store->Count = 1;
+}
+
+// Here, where TStore is complete.
+TFigure::~TFigure() = default;
+
+std::size_t TFigure::Count() const
+{
+    return Store->Count;
+}
+
+double TFigure::Angle(std::size_t k) const
+{
+    assert(k < Store->Count);
+    return Store->Angles[k];
+}
+
+const double* TFigure::Angles() const
+{
+    return Store->Angles.Data();
+}
+
+bool TFigure::AnglesAscending() const
+{
+    return Store->Ascending;
+}
+
+int TFigure::LabelLength() const
+{
+    return Store->LabelLength;
+}
+
+std::string TFigure::Label(std::size_t k) const
+{
+    std::string label(Store->LabelLength, '0');
+    LabelDigits(k, reinterpret_cast<std::uint8_t*>(label.data()));
+    for (char& c : label)
+        c = static_cast<char>('0' + c);
+    return label;
+}
+
+void TFigure::LabelDigits(std::size_t k, std::uint8_t* digits) const
+{
+    assert(k < Store->Count);
+    const std::uint64_t* words = Store->LabelOf(k);
+    const int length = Store->LabelLength;
+    for (int j = 0; j < length; ++j) {
+        const int bit = length - 1 - j;
+        digits[j] = static_cast<std::uint8_t>((words[bit / LabelWordBits] >> (bit % LabelWordBits)) & 1);
+    }
+}
+
+std::uint64_t TFigure::AnglesVersion() const
+{
+    return Store->AnglesVersion;
+}
+
+std::uint64_t TFigure::EdgesVersion() const
+{
+    return Store->EdgesVersion;
+}
+
+bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
+{
+    return Store->LastEdgeChange == TStore::TEdgeChange::Connect && Store->EdgesVersion == edgesVersion + 1;
+}
+
+bool TFigure::OnlyReflectedSince(std::uint64_t anglesVersion, std::uint64_t edgesVersion) const
+{
+    // A Reflect moves both counters on, and a Scale after it the angles' again.
+    return Store->LastEdgeChange == TStore::TEdgeChange::Reflect && Store->EdgesVersion == edgesVersion + 1
+        && Store->AnglesVersion == anglesVersion + 1;
+}
+
+int TFigure::LabelOnes(std::size_t k) const
+{
+    assert(k < Store->Count);
+    const std::uint64_t* words = Store->LabelOf(k);
+    int ones = 0;
+    for (int w = 0; w < Store->Words(); ++w)
+        ones += std::popcount(words[w]);
+    return ones;
+}
+
+std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
+{
+    assert(k < Store->Count);
+    return {Store->Edges.Data() + Store->Offsets[k], Store->ListSize(k)};
+}
+
+std::span<const std::int32_t> TFigure::EdgesOfRange(std::size_t first, std::size_t last) const
+{
+    assert(first <= last && last <= Store->Count);
+    // The offsets are 64-bit on every target; a range of entries held in memory fits a size_t.
+    const auto count = static_cast<std::size_t>(Store->Offsets[last] - Store->Offsets[first]);
+    return {Store->Edges.Data() + Store->Offsets[first], count};
+}
+
+std::size_t TFigure::EdgeEntryCount() const
+{
+    return Store->EntryCount;
+}
+
+TVertex TFigure::Vertex(std::size_t k) const
+{
+    return {Angle(k), Label(k), Edges(k)};
+}
+
+void TFigure::Scale()
+{
+    double* angles = Store->Angles.Data();
+    TWorkers::ParallelFor(Store->Count, VerticesPerPart, [angles](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            angles[k] *= 0.5;
+    });
+    ++Store->AnglesVersion;
+}
+
+std::size_t TFigure::BytesForReflect() const
+{
+    const TStore& s = *Store;
+    std::size_t count = 2 * s.Count;
+    return s.Angles.BytesToReserve(count) + s.Labels.BytesToReserve(count * s.Words())
+        + s.Offsets.BytesToReserve(count + 1) + s.Edges.BytesToReserve(2 * s.EntryCount);
+}
+
+void TFigure::Reflect()
+{
+    TStore& s = *Store;
+    const std::size_t c = s.Count;
+    if (2 * c > s.ListCap)
+        throw EListError();
+    const int words = s.Words();
+    s.Angles.Reserve(2 * c);
+    s.Labels.Reserve(2 * c * words);
+    s.Offsets.Reserve(2 * c + 1);
+    s.Edges.Reserve(2 * s.EntryCount);
+
+    double* angles = s.Angles.Data();
+    std::uint64_t* labels = s.Labels.Data();
+    std::uint64_t* offsets = s.Offsets.Data();
+    std::int32_t* edges = s.Edges.Data();
+    const std::int32_t mirror = static_cast<std::int32_t>(2 * c - 1);
+    const std::uint64_t entries = offsets[c];
+    assert(entries == s.EntryCount);
+    // Vertex c + i mirrors vertex c - 1 - i: its angle, its label, and its list with entry e
+    // turned into 2c - 1 - e. The mirror lists run backwards through the old ones, so vertex
+    // c + i's list starts where the old lists after c - 1 - i end, counted from the old end: every
+    // part knows where to write without the parts before it.
+    TWorkers::ParallelFor(c, VerticesPerPart, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            angles[c + i] = static_cast<double>(TwoPiExtended - static_cast<long double>(angles[c - 1 - i]));
+        if (words == 1) {
+            for (std::size_t i = first; i < last; ++i)
+                labels[c + i] = labels[c - 1 - i];
+        } else {
+            for (std::size_t i = first; i < last; ++i)
+                std::memcpy(labels + (c + i) * words, labels + (c - 1 - i) * words, words * sizeof(std::uint64_t));
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const std::int32_t* in = edges + offsets[c - 1 - i];
+            const std::int32_t* end = edges + offsets[c - i];
+            std::int32_t* out = edges + (2 * entries - offsets[c - i]);
+            while (in != end)
+                *out++ = mirror - *in++;
+            offsets[c + i + 1] = 2 * entries - offsets[c - 1 - i];
+        }
+    });
+    s.EntryCount *= 2;
+    s.Count = 2 * c;
+    ++s.AnglesVersion;
+    ++s.EdgesVersion;
+    s.LastEdgeChange = TStore::TEdgeChange::Reflect;
+    // The mirror half runs the other way round the old one, so it ascends when the old half
+    // did; the two then join in order when the first mirror angle is not below the last old one.
+    s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
+}
+
+std::size_t TFigure::BytesForConnect() const
+{
+    return Store->Edges.BytesToReserve(Store->EntryCount + Store->Count / 2);
+}
+
+namespace {
+
+// Moves entries [begin, end) up by shift places. Blocks of at most shift entries, from the top,
+// do not overlap their own targets, so each block is copied on all workers.
+void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t shift)
+{
+    if (shift == 0)
+        return;
+    if (end - begin <= EntriesPerPart || shift < EntriesPerPart) {
+        std::memmove(data + begin + shift, data + begin, (end - begin) * sizeof(std::int32_t));
+        return;
+    }
+    for (std::size_t top = end; top > begin;) {
+        const std::size_t bottom = top - std::min(shift, top - begin);
+        TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
+            std::memcpy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+        });
+        top = bottom;
+    }
+}
+
+// Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
+// after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
+// entries span at most a places lands wholly above them, so its lists move on all workers at once;
+// batches go from the top down, and what is left at the bottom moves one list at a time.
+std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
+{
+    std::atomic<std::size_t> longest = 0;
+    auto moveLists = [=, &longest](std::size_t first, std::size_t last) {
+        std::size_t most = 0;
+        for (std::size_t i = last; i-- > first;) {
+            const std::size_t size = offsets[i + 1] - offsets[i];
+            std::int32_t* to = edges + offsets[i] + i;
+            to[size] = static_cast<std::int32_t>(c - 1 - i);
+            std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
+            most = std::max(most, size + 1);
+        }
+        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
+            ;
+    };
+    std::size_t top = c / 2;
+    while (top > 0) {
+        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
+        std::size_t lo = 0, hi = top;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (offsets[top] - offsets[mid] <= mid)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (top - lo < MinListBatch)
+            break;
+        TWorkers::ParallelFor(top - lo, ListsPerPart,
+                              [&, lo](std::size_t first, std::size_t last) { moveLists(lo + first, lo + last); });
+        top = lo;
+    }
+    moveLists(0, top);
+    return longest;
+}
+
+} // namespace
+
+void TFigure::Connect()
+{
+    TStore& s = *Store;
+    const std::size_t c = s.Count;
+    const std::size_t h = c / 2;
+    if (s.LongestList >= s.ListCap) {
+        for (std::size_t i = 0; i < h; ++i)
+            if (s.ListSize(i) >= s.ListCap)
+                throw EListError();
+    }
+    if (h == 0)
+        return;
+    s.Edges.Reserve(s.EntryCount + h);
+
+    std::uint64_t* offsets = s.Offsets.Data();
+    std::int32_t* edges = s.Edges.Data();
+    // Every second-half list moves up by h entries, all at once.
+    MoveUp(edges, offsets[h], offsets[c], h);
+    // First-half list i moves up by i entries, one per longer list before it, and gains its
+    // partner at the end. The offsets are the old ones until every list has moved.
+    const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
+    TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            offsets[i] += std::min(i, h);
+    });
+    s.EntryCount += h;
+    s.LongestList = longest;
+    ++s.EdgesVersion;
+    s.LastEdgeChange = TStore::TEdgeChange::Connect;
+}
+
+std::size_t TFigure::BytesForComplete() const
+{
+    const TStore& s = *Store;
+    if (s.LabelLength == MaxLabelLength)
+        return 0;
+    return s.Labels.BytesToReserve(s.Count * LabelWords(s.LabelLength + 1));
+}
+
+namespace {
+
+// Puts one more word on top of every label, from the back so that each moves before it is
+// overwritten.
+void WidenLabels(std::uint64_t* labels, std::size_t count, int words)
+{
+    for (std::size_t k = count; k-- > 0;) {
+        std::memmove(labels + k * (words + 1), labels + k * words, words * sizeof(std::uint64_t));
+        labels[k * (words + 1) + words] = 0;
+    }
+}
+
+// A full label drops its last character to make room for the new first one.
+void DropLastCharacter(std::uint64_t* label, int words)
+{
+    for (int w = 0; w < words - 1; ++w)
+        label[w] = (label[w] >> 1) | (label[w + 1] << (LabelWordBits - 1));
+    label[words - 1] >>= 1;
+}
+
+} // namespace
+
+void TFigure::Complete()
+{
+    TStore& s = *Store;
+    const std::size_t c = s.Count;
+    const std::size_t h = c / 2;
+    const bool full = s.LabelLength == MaxLabelLength;
+    const int oldWords = s.Words();
+    const int newLength = full ? MaxLabelLength : s.LabelLength + 1;
+    const int words = LabelWords(newLength);
+    s.Labels.Reserve(c * words);
+
+    std::uint64_t* labels = s.Labels.Data();
+    if (words > oldWords)
+        WidenLabels(labels, c, oldWords);
+    if (full) {
+        for (std::size_t k = 0; k < c; ++k)
+            DropLastCharacter(labels + k * words, words);
+    }
+    // The new first character is bit newLength - 1; "0" needs no work.
+    const int bit = newLength - 1;
+    const std::uint64_t one = std::uint64_t{1} << (bit % LabelWordBits);
+    TWorkers::ParallelFor(c - h, VerticesPerPart, [=](std::size_t first, std::size_t last) {
+        for (std::size_t k = h + first; k < h + last; ++k)
+            labels[k * words + bit / LabelWordBits] |= one;
+    });
+    s.LabelLength = newLength;
+}

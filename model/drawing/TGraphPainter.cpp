@@ -1,0 +1,487 @@
+#include "TGraphPainter.h"
+
+#include "PictureLayout.h"
+#include "platform/graphics/Font/TFontEngine.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TCanvas.h"
+#include "platform/system/Errors.h"
+#include "platform/system/TWorkers.h"
+#include "TPlotEvaluator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The label digits, in the order of their glyph numbers: a label bit is its digit's number.
+constexpr char32_t LabelDigitCharacters[] = U"01";
+
+// Every edge is a solid black line.
+constexpr TColor EdgeColor = clBlack;
+
+// Up to this many distinct vertex pixels the edge pass marks pairs in a bit table (2 MiB at
+// most); beyond it pairs are told apart within each run of vertices at one pixel.
+constexpr std::size_t MaxPairTablePoints = 4096;
+constexpr std::size_t BitsPerWord = 64;
+// Vertices per part of the edge reading, and first-half vertices per part after a Connect, at
+// most and at least: enough work to outweigh handing a part to a thread. Within these bounds a
+// part holds about LinePixelsPerPart pixels of lines.
+constexpr std::size_t VerticesPerPart = 2048;
+constexpr std::size_t PartnersPerPart = 16384;
+constexpr std::size_t MinVerticesPerPart = 16;
+constexpr double LinePixelsPerPart = 1 << 16;
+
+// Vertices per part for reading entriesPerVertex entries of each: while the vertices have pixels
+// of their own each entry is a line about as long as the ellipse's larger semi-axis (a wide
+// picture's lines are long); where many share a pixel, most of their lines are the same.
+std::size_t PartSize(double entriesPerVertex, std::size_t vertexCount, std::size_t pointCount,
+                     const TEllipse& vertices, std::size_t most)
+{
+    const double distinct = vertexCount == 0 ? 1 : std::min(1.0, static_cast<double>(pointCount) / static_cast<double>(vertexCount));
+    const double pixels = entriesPerVertex * distinct * std::max({vertices.SemiAxisX, vertices.SemiAxisY, 1.0});
+    const double size = LinePixelsPerPart / std::max(pixels, 1.0);
+    return std::clamp(static_cast<std::size_t>(size), MinVerticesPerPart, most);
+}
+
+// Marks the pixel of every vertex the entries name; an entry that names no vertex marks the slot
+// past the points. A run meets each target many times: marks without reads keep the loop free
+// of store-to-load chains. The arguments come by value so that the byte stores cannot make the
+// compiler read them again.
+void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
+                 std::uint8_t* seen)
+{
+    for (const std::int32_t k : entries)
+        seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
+}
+
+// A run with fewer entries than the points over this puts its pairs in the table one by one;
+// a longer one marks its targets first and gathers the marks a word of the row at a time.
+constexpr std::size_t ShortRunDivisor = 16;
+
+// Words of a row of the pair table: a row of its own for each vertex point.
+std::size_t RowWords(std::size_t pointCount)
+{
+    return (pointCount + BitsPerWord - 1) / BitsPerWord;
+}
+
+bool NamesNoVertex(std::int32_t k, std::size_t count)
+{
+    return static_cast<std::uint32_t>(k) >= count;
+}
+
+} // namespace
+
+void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
+                                TBackdrop& backdrop, const TMotion* motion)
+{
+    const bool edgesFirst = !motion && LayEdgesFirst(bitmap, figure, vertices);
+    const TDrawing drawing{bitmap, figure, vertices, motion, edgesFirst};
+    DrawPictureLayers(shown, [&](TPictureLayer layer) {
+        switch (layer) {
+        case TPictureLayer::Ground:
+            if (edgesFirst)
+                PaintGroundWithEdges(bitmap);
+            else
+                backdrop.DrawLayer(layer);
+            return;
+        case TPictureLayer::Header:
+        case TPictureLayer::Construction: {
+            const TBackdrop::TRows rows = backdrop.DrawLayer(layer);
+            // The edges are under it since the ground: they go over it again.
+            if (edgesFirst)
+                EdgeLayer.PaintRows(bitmap, EdgeColor, rows.Top, rows.End);
+            return;
+        }
+        case TPictureLayer::Edges:
+        case TPictureLayer::Circles:
+        case TPictureLayer::Labels:
+            DrawGraphLayer(drawing, layer);
+            return;
+        }
+    });
+}
+
+void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
+{
+    const TDrawing drawing{bitmap, figure, vertices, nullptr, false};
+    DrawPictureLayers({.Construction = false, .Labels = showLabels},
+                      [&](TPictureLayer layer) { DrawGraphLayer(drawing, layer); }, TPictureLayer::Edges);
+}
+
+void TGraphPainter::DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer)
+{
+    TCanvas& canvas = drawing.Bitmap.Canvas();
+    const TMotion* motion = drawing.Motion;
+    switch (layer) {
+    case TPictureLayer::Edges:
+        // The first of the graph's layers sets the canvas up for all of them and finds the points.
+        assert(!drawing.EdgesPainted || (!motion && Layered.Valid));
+        canvas.Pen.Color = EdgeColor;
+        canvas.Pen.Style = TPenStyle::psSolid;
+        canvas.Brush.Color = clWhite;
+        canvas.Font.Color = clBlack;
+        if (motion) {
+            // Points at other angles than the figure's: nothing of them is kept, and what is kept
+            // no longer matches the point numbers.
+            assert(motion->Angles.size() == drawing.Figure.Count());
+            Located.Valid = Layered.Valid = false;
+            const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+            ++Locations;
+            Locator.Locate(motion->Angles, ascending, drawing.Vertices, motion->Fold);
+        } else {
+            Locate(drawing.Figure, drawing.Vertices);
+        }
+        if (motion && !motion->SettledEntries.empty())
+            DrawGrowingEdges(canvas, drawing.Figure, *motion);
+        else if (!drawing.EdgesPainted)
+            DrawEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, motion == nullptr);
+        return;
+    case TPictureLayer::Circles:
+        DrawCircles(canvas);
+        return;
+    case TPictureLayer::Labels:
+        DrawLabels(canvas, drawing.Figure, drawing.Vertices, motion);
+        return;
+    case TPictureLayer::Ground:
+    case TPictureLayer::Header:
+    case TPictureLayer::Construction:
+        break;
+    }
+    assert(false && "only the graph's own layers are the painter's");
+}
+
+void TGraphPainter::Reserve(std::size_t vertexCount)
+{
+    // A larger point table is taken anew, without the located numbers; the edge layer holds
+    // pixels and pairs of point numbers that the same angles give again.
+    if (Locator.BytesToReserve(vertexCount) > 0)
+        Located.Valid = false;
+    Locator.Reserve(vertexCount);
+}
+
+void TGraphPainter::Locate(const TFigure& figure, const TEllipse& vertices)
+{
+    if (Located.Valid && Located.Angles == figure.AnglesVersion() && Located.Count == figure.Count()
+        && Located.Vertices == vertices)
+        return;
+    Located.Valid = false;
+    ++Locations;
+    Locator.Locate(figure, vertices);
+    Located = {true, figure.AnglesVersion(), 0, figure.Count(), vertices, 0, 0};
+}
+
+bool TGraphPainter::LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices)
+{
+    Locate(figure, vertices);
+    return !LayEdges(bitmap, figure, vertices, true) && EdgeLayer.Kept() && Layered.Valid;
+}
+
+void TGraphPainter::PaintGroundWithEdges(TBitmap& bitmap) const
+{
+    // The background colour that clearing's rectangle would set is set again by the header's
+    // text before anything uses it.
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = PaperColor;
+    canvas.Brush.Color = PaperColor;
+    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
+}
+
+void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
+{
+    const bool missingVertex = LayEdges(bitmap, figure, vertices, keep);
+    EdgeLayer.PaintOnto(bitmap, EdgeColor);
+    if (missingVertex)
+        throw EListError();
+}
+
+bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
+{
+    const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
+                      vertices, bitmap.Width(),         bitmap.Height()};
+    const bool samePicture = Layered.Valid && Layered.Vertices == now.Vertices && Layered.Width == now.Width
+                             && Layered.Height == now.Height;
+    const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
+    if (samePoints && Layered.Edges == now.Edges)
+        return false;
+    if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
+        Layered.Valid = false;
+        AddPartners(figure, vertices);
+        Layered = now;
+        return false;
+    }
+    // After a Reflect the old vertices keep their pixels and their lists: only the new half is
+    // read, with a pair table of the new point numbers.
+    const bool reflected = samePicture && keep && Layered.Count * 2 == now.Count
+                           && figure.OnlyReflectedSince(Layered.Angles, Layered.Edges);
+    const std::size_t firstNew = reflected ? Layered.Count : 0;
+
+    Layered.Valid = false;
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    UsesPairTable = pointCount <= MaxPairTablePoints;
+    auto start = [&](bool keepLines) {
+        if (!keepLines)
+            EdgeLayer.Reset(bitmap, EdgeColor);
+        if (UsesPairTable)
+            PairBits.assign(pointCount * RowWords(pointCount), 0);
+        const auto slots = static_cast<std::size_t>(TWorkers::Count());
+        SeenBySlot.resize(slots);
+        TargetsBySlot.resize(slots);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            SeenBySlot[slot].assign(RowWords(pointCount) * BitsPerWord + 1, 0);
+            TargetsBySlot[slot].clear();
+            TargetsBySlot[slot].reserve(pointCount);
+        }
+    };
+    const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
+    start(reflected);
+    std::atomic<bool> missingVertex = false;
+    const double entriesPerVertex =
+        static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
+    const std::size_t partSize = PartSize(entriesPerVertex, figure.Count(), pointCount, vertices, VerticesPerPart);
+    TWorkers::ParallelFor(figure.Count() - firstNew, partSize, [&](std::size_t first, std::size_t last) {
+        if (!(this->*read)(figure, firstNew + first, firstNew + last))
+            missingVertex.store(true, std::memory_order_relaxed);
+    });
+    if (missingVertex) {
+        // Only the entries before the first that names no vertex count, as in a list read that
+        // fails there: read again in order, up to that entry. Its lines stay.
+        start(false);
+        (this->*read)(figure, 0, figure.Count());
+        return true;
+    }
+    if (keep && EdgeLayer.Kept())
+        Layered = now;
+    return false;
+}
+
+void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t index = from * RowWords(points.size()) + word;
+    // Parts running at once may meet the same pair: the one that sets its bit draws it.
+    const std::uint64_t old = std::atomic_ref<std::uint64_t>(PairBits[index]).fetch_or(bits, std::memory_order_relaxed);
+    const TPoint a = points[from];
+    for (std::uint64_t fresh = bits & ~old; fresh != 0; fresh &= fresh - 1) {
+        const TPoint b = points[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(fresh))];
+        EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+    }
+}
+
+void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
+{
+    const std::size_t index = from * RowWords(Locator.VertexPoints().size()) + to / BitsPerWord;
+    const std::uint64_t bit = std::uint64_t{1} << (to % BitsPerWord);
+    // Most pairs come again and again: a plain look first spares them the locked update.
+    if (std::atomic_ref<std::uint64_t>(PairBits[index]).load(std::memory_order_relaxed) & bit)
+        return;
+    AddPairs(from, to / BitsPerWord, bit);
+}
+
+bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    std::vector<std::uint8_t>& seen = SeenBySlot[static_cast<std::size_t>(TWorkers::Slot())];
+    bool missingVertex = false;
+    // The vertices of a run share a row of the table, and their lists lie one after another:
+    // one loop over all their entries.
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        if (missingVertex)
+            return;
+        auto entries = figure.EdgesOfRange(from, to);
+        if (entries.size() < pointCount / ShortRunDivisor) {
+            // A short run: its pairs go straight into the row.
+            for (const std::int32_t k : entries) {
+                if (NamesNoVertex(k, count)) {
+                    missingVertex = true;
+                    return;
+                }
+                AddPair(point, pointOf[k]);
+            }
+            return;
+        }
+        MarkTargets(entries, pointOf, count, seen.data());
+        if (seen[pointCount]) {
+            // An entry names no vertex: only the entries before it count.
+            missingVertex = true;
+            const auto missing = std::find_if(entries.begin(), entries.end(),
+                                              [count](std::int32_t k) { return NamesNoVertex(k, count); });
+            std::fill(seen.begin(), seen.end(), 0);
+            MarkTargets(entries.first(static_cast<std::size_t>(missing - entries.begin())), pointOf, count, seen.data());
+        }
+        // A long run's marks are gathered into the row afterwards, a word of it at a time.
+        for (std::size_t word = 0; word * BitsPerWord < pointCount; ++word) {
+            std::uint8_t* marks = seen.data() + word * BitsPerWord;
+            std::uint64_t bits = 0;
+            for (std::size_t q = 0; q < BitsPerWord; ++q)
+                bits |= std::uint64_t{marks[q]} << q;
+            if (bits != 0) {
+                AddPairs(point, word, bits);
+                std::fill(marks, marks + BitsPerWord, 0);
+            }
+        }
+    });
+    return !missingVertex;
+}
+
+// Too many distinct pixels for the pair table: pairs are told apart within each run of vertices
+// at one pixel instead. Every edge is a black line of the solid pen, so a pair drawn twice gives
+// the same pixels.
+bool TGraphPainter::ReadRuns(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>& seen = SeenBySlot[slot];
+    std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        if (missingVertex)
+            return;
+        for (const std::int32_t k : figure.EdgesOfRange(from, to)) {
+            if (NamesNoVertex(k, count)) {
+                missingVertex = true; // only the entries before it count
+                break;
+            }
+            const std::uint32_t target = pointOf[k];
+            if (!seen[target]) {
+                seen[target] = 1;
+                targets.push_back(target);
+            }
+        }
+        const TPoint a = points[point];
+        for (const std::uint32_t target : targets) {
+            seen[target] = 0;
+            EdgeLayer.AddLine(a.X, a.Y, points[target].X, points[target].Y);
+        }
+        targets.clear();
+    });
+    return !missingVertex;
+}
+
+void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
+{
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
+    TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
+        std::uint64_t previous = ~std::uint64_t{0};
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint32_t from = pointOf[i];
+            const std::uint32_t to = pointOf[count - 1 - i];
+            if (UsesPairTable) {
+                AddPair(from, to);
+                continue;
+            }
+            // Neighbouring vertices mostly give the pair just drawn.
+            const std::uint64_t pair = (std::uint64_t{from} << 32) | to;
+            if (pair != previous)
+                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y);
+            previous = pair;
+        }
+    });
+}
+
+// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
+// that end the motion's part of the way there.
+void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    for (std::size_t i = 0; i < figure.Count(); ++i) {
+        const TPoint from = points[pointOf[i]];
+        const std::span<const std::int32_t> entries = figure.Edges(i);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
+                throw EListError();
+            TPoint to = points[pointOf[entries[e]]];
+            if (e >= motion.SettledEntries[i]) {
+                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
+                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+            }
+            canvas.Line(from.X, from.Y, to.X, to.Y);
+        }
+    }
+}
+
+const std::vector<std::pair<std::size_t, std::uint32_t>>& TGraphPainter::InOrder(TOrder& order,
+                                                                                const std::vector<std::size_t>& lastAtPoint)
+{
+    if (order.Of == Locations)
+        return order.Drawn;
+    order.Drawn.clear();
+    for (std::size_t point = 0; point < lastAtPoint.size(); ++point)
+        order.Drawn.emplace_back(lastAtPoint[point], static_cast<std::uint32_t>(point));
+    std::sort(order.Drawn.begin(), order.Drawn.end());
+    order.Of = Locations;
+    return order.Drawn;
+}
+
+void TGraphPainter::DrawCircles(TCanvas& canvas)
+{
+    Corners.clear();
+    for (const auto& [k, point] : InOrder(CircleOrder, Locator.LastAtVertexPoint())) {
+        const TPoint p = Locator.VertexPoints()[point];
+        Corners.push_back({p.X - DotRadius, p.Y - DotRadius});
+    }
+    canvas.EllipseAll(Corners, 2 * DotRadius, 2 * DotRadius);
+}
+
+void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices,
+                               const TMotion* motion)
+{
+    canvas.Font.Name = LabelFontName;
+    canvas.Font.Size = LabelFontSize;
+    const int length = figure.LabelLength();
+    const TGlyphSet digits = canvas.GlyphSet(LabelDigitCharacters);
+    const int zeroWidth = digits.Glyphs[0]->Advance;
+    const int oneWidth = digits.Glyphs[1]->Advance;
+    const int height = digits.Face->CellHeight();
+    if (length == 0)
+        return; // every label is empty and draws nothing
+    Digits.resize(static_cast<std::size_t>(length));
+    // With digits of equal widths every label has the same width, and its cell is fixed by its
+    // anchor alone.
+    if (zeroWidth != oneWidth) {
+        DrawEveryLabel(canvas, digits, figure, vertices, motion);
+        return;
+    }
+    const int width = length * zeroWidth;
+    const auto& drawn = InOrder(LabelOrder, Locator.LastAtLabelPoint());
+    Corners.clear();
+    for (const auto& [k, point] : drawn) {
+        const TPoint anchor = Locator.LabelPoints()[point];
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        Corners.push_back({cell.X, cell.Y});
+    }
+    canvas.TextOutAll(Corners, digits, static_cast<std::size_t>(length),
+                      [&](std::size_t i, std::uint8_t* numbers) { figure.LabelDigits(drawn[i].first, numbers); });
+}
+
+// Labels of different widths: every one, in order, where the motion puts it.
+void TGraphPainter::DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure,
+                                   const TEllipse& vertices, const TMotion* motion)
+{
+    const TPlotEvaluator anchors(LabelEllipse(vertices));
+    const TPlotEvaluator foldedAnchors(ScaledVertically(LabelEllipse(vertices), motion ? motion->Fold.Factor : 1));
+    const int length = figure.LabelLength();
+    const int zeroWidth = digits.Glyphs[0]->Advance;
+    const int oneWidth = digits.Glyphs[1]->Advance;
+    const int height = digits.Face->CellHeight();
+    for (std::size_t k = 0; k < figure.Count(); ++k) {
+        const int ones = figure.LabelOnes(k);
+        const bool folded = motion && k >= motion->Fold.First;
+        const TPoint anchor = (folded ? foldedAnchors : anchors).Position(motion ? motion->Angles[k] : figure.Angle(k));
+        const int width = (length - ones) * zeroWidth + ones * oneWidth;
+        const auto cell = LabelCellCorner(anchor.X, anchor.Y, vertices.CenterX, vertices.CenterY, width, height);
+        figure.LabelDigits(k, Digits.data());
+        canvas.TextOut(cell.X, cell.Y, digits, Digits);
+    }
+}
