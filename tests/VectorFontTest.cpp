@@ -66,9 +66,11 @@ private:
 std::vector<std::string> Families()
 {
     std::set<std::string> families{"MS Sans Serif", "Small Fonts"};
+    // A configuration of the test's own, freed below: the process-wide one lives to the end.
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pattern = FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, nullptr);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
     for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
         FcChar8* family = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
@@ -78,6 +80,7 @@ std::vector<std::string> Families()
         FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return {families.begin(), families.end()};
 }
 
