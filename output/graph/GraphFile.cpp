@@ -23,11 +23,14 @@ constexpr std::array<TGraphExtension, 3> Extensions = {{
 
 } // namespace
 
-std::string GraphExtensionList()
+std::string GraphExtensionList(std::string_view separator, std::string_view last)
 {
     std::string list;
-    for (std::size_t i = 0; i < Extensions.size(); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == Extensions.size() ? " or " : ", ") + std::string(Extensions[i].Extension);
+    for (std::size_t i = 0; i < Extensions.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == Extensions.size() ? last : separator;
+        list += Extensions[i].Extension;
+    }
     return list;
 }
 

@@ -18,8 +18,9 @@ enum class TGraphFormat { GraphMl, Dot, Json };
 
 // The format named by the path's extension (".graphml", ".dot", ".json", letter case ignored).
 std::optional<TGraphFormat> GraphFormatOfPath(std::string_view path);
-// The extensions, for messages: ".graphml, .dot or .json".
-std::string GraphExtensionList();
+// The extensions joined for messages: ".graphml, .dot or .json" with ", " and " or ", or
+// ".graphml|.dot|.json" with "|" and "|".
+std::string GraphExtensionList(std::string_view separator = ", ", std::string_view last = " or ");
 
 // Raises what the sink raises.
 void WriteGraph(const TZarel& model, TGraphFormat format, TByteSink& sink);

@@ -33,7 +33,7 @@ std::string FormatNames(const std::string& separator)
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
-    "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE.graphml|.dot|.json ...]\n"
+    "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE" + GraphExtensionList("|", "|") + " ...]\n"
     "                    [--threads N] [--help] [--version]\n";
 
 namespace {
@@ -55,14 +55,24 @@ int ParseThreads(const std::string& name, const std::string& text)
     return *TWorkers::ParseCount(text);
 }
 
-std::uint64_t ParseCount(const std::string& option, const std::string& text)
+// The whole text as a number of type T, in its range; nullopt for anything else.
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text)
 {
-    std::uint64_t value = 0;
+    T value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value > MaxCount)
-        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
     return value;
+}
+
+std::uint64_t ParseCount(const std::string& option, const std::string& text)
+{
+    const std::optional<std::uint64_t> value = WholeNumber<std::uint64_t>(text);
+    if (!value || *value > MaxCount)
+        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
+    return *value;
 }
 
 // A side of 0 would give a file with no pixels that no image reader opens.
@@ -74,13 +84,10 @@ EUsageError BadSize(const std::string& text)
 
 std::int32_t ParseSide(const std::string& text, const std::string& whole)
 {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value < 1
-        || value > TBitmap::MaxSide)
+    const std::optional<std::int32_t> value = WholeNumber<std::int32_t>(text);
+    if (!value || *value < 1 || *value > TBitmap::MaxSide)
         throw BadSize(whole);
-    return value;
+    return *value;
 }
 
 void ParseSize(const std::string& text, TRenderOptions& options)
@@ -132,15 +139,13 @@ void CheckFolder(const std::string& path)
 int ParseBounded(const std::string& option, const std::string& text, int least, int most, int step,
                  const std::string& unit)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < least || value > most || value % step != 0) {
+    const std::optional<int> value = WholeNumber<int>(text);
+    if (!value || *value < least || *value > most || *value % step != 0) {
         const std::string steps = step == 1 ? "" : " in steps of " + std::to_string(step);
         throw EUsageError(option + " needs a whole number" + unit + " from " + std::to_string(least) + " to "
                           + std::to_string(most) + steps + ", not " + Quoted(text));
     }
-    return value;
+    return *value;
 }
 
 // A file to be written: its folder must exist (the file itself need not).

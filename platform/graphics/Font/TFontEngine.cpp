@@ -26,8 +26,10 @@ constexpr int FixedPointOne = 64; // 26.6 fixed point
 
 int RoundPixels(FT_Pos value) { return static_cast<int>(std::floor((value + FixedPointOne / 2) / double{FixedPointOne})); }
 
-// Unpacks a one-bit FreeType bitmap (leftmost pixel in the high bit) into one byte per pixel.
-std::vector<std::uint8_t> UnpackMono(const FT_Bitmap& bitmap)
+// One byte per pixel, 1 where the glyph inks it, from a FreeType bitmap's rows: the one-bit
+// kind keeps its leftmost pixel in the high bit; a grey pixel inks from half coverage on.
+template <typename TInked>
+std::vector<std::uint8_t> Unpack(const FT_Bitmap& bitmap, TInked inked)
 {
     const int width = static_cast<int>(bitmap.width);
     const int rows = static_cast<int>(bitmap.rows);
@@ -35,24 +37,20 @@ std::vector<std::uint8_t> UnpackMono(const FT_Bitmap& bitmap)
     for (int y = 0; y < rows; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < width; ++x)
-            ink[static_cast<std::size_t>(y) * width + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+            ink[static_cast<std::size_t>(y) * width + x] = inked(row, x) ? 1 : 0;
     }
     return ink;
 }
 
-// Any grey bitmap a font may still deliver (say an embedded one) is thresholded at half.
+std::vector<std::uint8_t> UnpackMono(const FT_Bitmap& bitmap)
+{
+    return Unpack(bitmap, [](const unsigned char* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; });
+}
+
 std::vector<std::uint8_t> UnpackGray(const FT_Bitmap& bitmap)
 {
     constexpr unsigned char HalfCoverage = 128;
-    const int width = static_cast<int>(bitmap.width);
-    const int rows = static_cast<int>(bitmap.rows);
-    std::vector<std::uint8_t> ink(static_cast<std::size_t>(width) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        for (int x = 0; x < width; ++x)
-            ink[static_cast<std::size_t>(y) * width + x] = row[x] >= HalfCoverage ? 1 : 0;
-    }
-    return ink;
+    return Unpack(bitmap, [](const unsigned char* row, int x) { return row[x] >= HalfCoverage; });
 }
 
 // FreeType reports a font file that it could not map for lack of memory as an unknown format;
