@@ -1,8 +1,11 @@
 #include "PictureFormat.h"
 
 #include "platform/files/FileExtension.h"
+#include "platform/system/Errors.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 
 namespace {
@@ -45,6 +48,20 @@ std::string FormatNames(std::string_view separator)
     for (const TPictureFormatInfo& info : Formats)
         names += (names.empty() ? "" : std::string(separator)) + std::string(info.Name);
     return names;
+}
+
+bool FormatInBuild(TPictureFormat format)
+{
+    return format != TPictureFormat::Pdf || ZAREL_WITH_CAIRO;
+}
+
+void RequireFormatInBuild(TPictureFormat format)
+{
+    if (FormatInBuild(format))
+        return;
+    std::string kind(FormatInfo(format).Name);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    throw ENotInBuild(kind);
 }
 
 std::optional<TPictureFormat> FormatByName(std::string_view name)

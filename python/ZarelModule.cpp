@@ -257,6 +257,9 @@ void TranslateFailure(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const EUsageError& e) {
         PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const ENotInBuild& e) {
+        // A format the build was made without, asked for by a file's extension.
+        PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const EFileError& e) {
         SetFileError(e);
     } catch (const ENoFileDescriptor& e) {
@@ -400,7 +403,7 @@ public:
     std::string Animate(const TPathText& path, const TIntegerText& tween, const TIntegerText& frameMs) const
     {
         const std::string& written = path.Text;
-        RequireAnimationName(written);
+        RequireAnimationFile(written);
         TRenderOptions options;
         options.Timing.Tweens = ParseTween(tween.Text);
         options.Timing.FrameMs = ParseFrameMs(frameMs.Text);
@@ -411,12 +414,15 @@ public:
             RequireAnimationSize({options.Width, options.Height});
             options.ShowConstruction = Model().ShowConstruction();
             options.ShowLabels = Model().ShowLabels();
+            // A build without giflib has refused the file above.
+#if ZAREL_WITH_GIF
             WriteFileReplacing(written, [&](TByteSink& sink) {
                 WriteAnimation(options, sink, [](std::uint64_t, std::string_view) {
                     py::gil_scoped_acquire held;
                     RaisePendingSignal();
                 });
             });
+#endif
         });
         return written;
     }

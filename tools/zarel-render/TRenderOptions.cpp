@@ -4,6 +4,7 @@
 #include "output/raster/TGifEncoder.h"
 #include "platform/files/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,17 @@ std::int32_t ParseSide(const std::string& text, const std::string& whole)
     if (!value || *value < 1 || *value > TBitmap::MaxSide)
         throw BadSize(whole);
     return *value;
+}
+
+// A kind of file this build lacks is refused like a bad argument, the option as given first:
+// "--format pdf: PDF is not in this build".
+void RequireInBuild(const std::string& asked, const std::function<void()>& require)
+{
+    try {
+        require();
+    } catch (const ENotInBuild& missing) {
+        throw EUsageError(asked + ": " + missing.what());
+    }
 }
 
 // A folder the pictures can go to: one that exists and may be entered. Otherwise the message
@@ -116,8 +129,10 @@ TPictureSize ParsePictureSize(const std::string& text)
 
 TPictureFormat ParsePictureFormat(const std::string& text)
 {
-    if (const std::optional<TPictureFormat> format = FormatByName(text))
+    if (const std::optional<TPictureFormat> format = FormatByName(text)) {
+        RequireInBuild("--format " + text, [&] { RequireFormatInBuild(*format); });
         return *format;
+    }
     throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
 }
 
@@ -138,8 +153,9 @@ int ParseThreadCount(const std::string& option, const std::string& text)
     return *TWorkers::ParseCount(text);
 }
 
-void RequireAnimationName(const std::string& path)
+void RequireAnimationFile(const std::string& path)
 {
+    RequireInBuild("--animate", RequireGifInBuild);
     if (!HasExtension(path, ".gif"))
         throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(path));
 }
@@ -196,7 +212,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (!options.Animate.empty())
                 throw EUsageError("give --animate once");
             options.Animate = value();
-            RequireAnimationName(options.Animate);
+            RequireAnimationFile(options.Animate);
             RequireFolderOf(options.Animate);
         } else if (arg == "--frame-ms") {
             timingGiven = true;

@@ -58,8 +58,8 @@ int ParseFrameMs(const std::string& text);
 int ParseTween(const std::string& text);
 // A thread count, for --threads as named.
 int ParseThreadCount(const std::string& option, const std::string& text);
-// An --animate file name: one ending in .gif. Its folder is not looked at.
-void RequireAnimationName(const std::string& path);
+// An --animate file: one ending in .gif, in a build that writes GIF. Its folder is not looked at.
+void RequireAnimationFile(const std::string& path);
 // A picture size an animated GIF can hold.
 void RequireAnimationSize(TPictureSize size);
 // The format of a --graph file name, by its extension. Its folder is not looked at.
