@@ -3,6 +3,7 @@ message, memory that cannot be had a MemoryError, a file that cannot be written 
 it, Ctrl-C a KeyboardInterrupt between steps; the figure stays as it was."""
 
 import contextlib
+import errno
 import os
 import resource
 import signal
@@ -16,28 +17,24 @@ import pytest
 import zarel
 
 
-def figure():
-    return zarel.Figure()
-
-
 # Each call beside the command line zarel-render refuses with the same words.
 BAD_ARGUMENTS = [
     (lambda: zarel.Figure(width=0), ["--size", "0x257"]),
     (lambda: zarel.Figure(97, -5), ["--size", "97x-5"]),
     (lambda: zarel.Figure(height=2**21), ["--size", "256x2097152"]),
     (lambda: zarel.Figure(width=2**70), ["--size", f"{2**70}x257"]),
-    (lambda: figure().resize(0, 10), ["--size", "0x10"]),
-    (lambda: figure().next(-1), ["--steps", "-1"]),
-    (lambda: figure().next(2**41), ["--steps", str(2**41)]),
-    (lambda: figure().encode("gif"), ["--format", "gif"]),
-    (lambda: figure().save("q.png", format="PNG"), ["--format", "PNG"]),
-    (lambda: figure().file_name("jpg"), ["--format", "jpg"]),
-    (lambda: figure().animate("q.png"), ["--animate", "q.png"]),
-    (lambda: figure().animate("q.gif", tween=61), ["--animate", "q.gif", "--tween", "61"]),
-    (lambda: figure().animate("q.gif", frame_ms=25), ["--animate", "q.gif", "--frame-ms", "25"]),
-    (lambda: figure().animate("q.gif", frame_ms=10), ["--animate", "q.gif", "--frame-ms", "10"]),
+    (lambda: zarel.Figure().resize(0, 10), ["--size", "0x10"]),
+    (lambda: zarel.Figure().next(-1), ["--steps", "-1"]),
+    (lambda: zarel.Figure().next(2**41), ["--steps", str(2**41)]),
+    (lambda: zarel.Figure().encode("gif"), ["--format", "gif"]),
+    (lambda: zarel.Figure().save("q.png", format="PNG"), ["--format", "PNG"]),
+    (lambda: zarel.Figure().file_name("jpg"), ["--format", "jpg"]),
+    (lambda: zarel.Figure().animate("q.png"), ["--animate", "q.png"]),
+    (lambda: zarel.Figure().animate("q.gif", tween=61), ["--animate", "q.gif", "--tween", "61"]),
+    (lambda: zarel.Figure().animate("q.gif", frame_ms=25), ["--animate", "q.gif", "--frame-ms", "25"]),
+    (lambda: zarel.Figure().animate("q.gif", frame_ms=10), ["--animate", "q.gif", "--frame-ms", "10"]),
     (lambda: zarel.Figure(70000, 10).animate("q.gif"), ["--animate", "q.gif", "--size", "70000x10"]),
-    (lambda: figure().save_graph("q.txt"), ["--graph", "q.txt"]),
+    (lambda: zarel.Figure().save_graph("q.txt"), ["--graph", "q.txt"]),
     (lambda: zarel.Figure(threads=0), ["--threads", "0"]),
     (lambda: zarel.Figure(threads=1025), ["--threads", "1025"]),
 ]
@@ -64,12 +61,12 @@ def test_a_bad_thread_setting_is_refused_as_the_renderer_refuses_it(zarel_render
 
 def test_a_path_without_a_known_extension_needs_a_format(tmp_path):
     with pytest.raises(ValueError, match='^cannot tell the format of "q.jpg" by its extension: give format as one of bmp, png, svg, pdf$'):
-        figure().save("q.jpg")
+        zarel.Figure().save("q.jpg")
 
 
 @pytest.mark.parametrize("call", [lambda f: f.next(1.5), lambda f: f.next("2"), lambda f: f.resize(10.0, 10)])
 def test_what_is_no_integer_is_a_type_error(call):
-    f = figure()
+    f = zarel.Figure()
     with pytest.raises(TypeError):
         call(f)
     assert f.steps == 0
@@ -115,7 +112,7 @@ def test_a_failed_write_is_an_os_error_and_leaves_the_old_file(tmp_path):
             zarel.Figure().save(path)
     finally:
         resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
-    assert raised.value.errno == __import__("errno").EFBIG
+    assert raised.value.errno == errno.EFBIG
     assert raised.value.strerror == f"Stream write error: {path}: File too large"
     assert raised.value.filename == str(path)
     assert path.read_bytes() == b"old"
