@@ -24,6 +24,27 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its window-system plugin at run time, so no library link names its package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
+
+# The Python module is a package of its own, python3-zarel, as Debian names Python modules: the
+# programs need no Python and no numpy, and the module needs neither Qt nor the window. It is
+# built for one Python version, whose folder for extensions it is in.
+if(TARGET zarel_python)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL zarel python)
+  set(CPACK_DEBIAN_ZAREL_PACKAGE_NAME zarel)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zarel)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${ZAREL_PYTHON_DEPENDS}, python3-numpy")
+  # Only to_networkx() needs networkx.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-networkx)
+  # Its synopsis is the programs' one; the text says what this package holds.
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "The zarel module for Python 3 builds the construction step by step in Python\n"
+    "programs and Jupyter notebooks: each picture as a numpy array or shown inline,\n"
+    "the figure as a networkx graph, and every picture, animation and graph file\n"
+    "that zarel-render writes.")
+  string(JOIN "" CPACK_DEBIAN_PYTHON_DESCRIPTION ${CPACK_DEBIAN_PYTHON_DESCRIPTION})
+endif()
 include(CPack)
 
 # What Debian asks of every package beside its programs: the copyright, in the machine-readable
@@ -39,3 +60,7 @@ add_custom_command(
   COMMENT "Compressing the changelog")
 add_custom_target(zarel-changelog ALL DEPENDS ${ZAREL_CHANGELOG})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ZAREL_CHANGELOG} DESTINATION ${ZAREL_PACKAGE_DOC_DIR})
+if(TARGET zarel_python)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ZAREL_CHANGELOG}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_PYTHON_PACKAGE_NAME} COMPONENT python)
+endif()

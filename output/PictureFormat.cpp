@@ -42,6 +42,14 @@ std::string_view FormatExtension(TPictureFormat format)
     return FormatInfo(format).Extension;
 }
 
+std::string FormatNames(std::string_view separator)
+{
+    std::string names;
+    for (const TPictureFormatInfo& info : Formats)
+        names += (names.empty() ? "" : std::string(separator)) + std::string(info.Name);
+    return names;
+}
+
 bool FormatInBuild(TPictureFormat format)
 {
     return format != TPictureFormat::Pdf || ZAREL_WITH_CAIRO;

@@ -1,34 +1,44 @@
 #!/usr/bin/env bash
-# The Debian package as Debian's own tools judge it: cpack builds it from the build folder,
-# lintian finds no error and no warning, the programs carry no search path of their own, the
-# changelog's latest entry is this release, the package holds exactly the files it should, and
-# its desktop entry and metainfo, as installed, agree with each other.
-# usage: debian-package.sh BUILD-FOLDER RELEASE-DATE
+# The Debian packages as Debian's own tools judge them: cpack builds them from the build folder
+# (zarel, and python3-zarel where the Python module is built), lintian finds no error and no
+# warning, the programs and the module carry no search path of their own, the changelog's latest
+# entry is this release, each package holds exactly the files it should, the desktop entry and
+# metainfo, as installed, agree with each other, and the packaged module imports and draws.
+# usage: debian-package.sh BUILD-FOLDER RELEASE-DATE PYTHON-MODULE-BUILT(1|0)
 set -euo pipefail
-build=$1 release_date=$2
+build=$1 release_date=$2 python_module=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
-  || { cat "$work/cpack.log"; fail "cpack could not build the package"; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
-deb=${debs[0]}
+  || { cat "$work/cpack.log"; fail "cpack could not build the packages"; }
+made=$(for deb in "$work"/out/*.deb; do dpkg-deb -f "$deb" Package; done | sort | tr '\n' ' ')
+wanted="zarel "
+[ "$python_module" = 1 ] && wanted="python3-zarel zarel "
+[ "$made" = "$wanted" ] || fail "cpack made the packages $made instead of $wanted"
 
-# Lintian lists its findings on standard output; on standard error it only warns when run as root.
-set +e
-lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>"$work/lintian.err"
-status=$?
-set -e
-if [ $status -ne 0 ] || [ -s "$work/lintian.out" ]; then
-  cat "$work/lintian.out" "$work/lintian.err" >&2
-  fail "lintian on ${deb##*/} (status $status)"
-fi
+# The files of the package named, unpacked into $work/NAME; sorted, one a line, from /.
+unpack() {
+  local deb=("$work"/out/"$1"_*.deb)
+  dpkg-deb -x "${deb[0]}" "$work/$1"
+  (cd "$work/$1" && find . ! -type d | sed 's|^\./|/|' | sort)
+}
 
-root=$work/root
-dpkg-deb -x "$deb" "$root"
-files=$(cd "$root" && find . ! -type d | sed 's|^\./|/|' | sort)
+for deb in "$work"/out/*.deb; do
+  # Lintian lists its findings on standard output; on standard error it only warns when run as root.
+  set +e
+  lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>"$work/lintian.err"
+  status=$?
+  set -e
+  if [ $status -ne 0 ] || [ -s "$work/lintian.out" ]; then
+    cat "$work/lintian.out" "$work/lintian.err" >&2
+    fail "lintian on ${deb##*/} (status $status)"
+  fi
+done
+
+root=$work/zarel
+files=$(unpack zarel)
 expected=$(sort <<'LIST'
 /usr/bin/zarel
 /usr/bin/zarel-render
@@ -42,13 +52,37 @@ expected=$(sort <<'LIST'
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
+binaries=("$root"/usr/bin/*)
 
-for program in "$root"/usr/bin/*; do
-  paths=$(readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)' || true)
-  [ -z "$paths" ] || fail "${program#"$root"} carries a library search path: $paths"
+if [ "$python_module" = 1 ]; then
+  module_root=$work/python3-zarel
+  files=$(unpack python3-zarel)
+  extension=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  expected=$(sort <<LIST
+/usr/lib/python3/dist-packages/zarel/__init__.py
+/usr/lib/python3/dist-packages/zarel/_zarel$extension
+/usr/share/doc/python3-zarel/changelog.gz
+/usr/share/doc/python3-zarel/copyright
+LIST
+)
+  [ "$files" = "$expected" ] || fail "python3-zarel holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
+  cmp -s "$module_root/usr/share/doc/python3-zarel/changelog.gz" "$root/usr/share/doc/zarel/changelog.gz" \
+    || fail "python3-zarel's changelog is not zarel's"
+  binaries+=("$module_root/usr/lib/python3/dist-packages/zarel/_zarel$extension")
+  drawn=$(cd "$work" && PYTHONPATH=$module_root/usr/lib/python3/dist-packages /usr/bin/python3 -c '
+import zarel
+f = zarel.Figure().next(12)
+print(zarel.__file__, f.picture().shape, f.n, f.edge_count)') || fail "the packaged module does not draw"
+  [ "$drawn" = "$module_root/usr/lib/python3/dist-packages/zarel/__init__.py (257, 256, 3) 3 12" ] \
+    || fail "the packaged module: $drawn"
+fi
+
+for binary in "${binaries[@]}"; do
+  paths=$(readelf -d "$binary" | grep -E '\((RPATH|RUNPATH)\)' || true)
+  [ -z "$paths" ] || fail "${binary#"$work"} carries a library search path: $paths"
 done
 
-version=$(dpkg-deb -f "$deb" Version)
+version=$(dpkg-deb -f "$work"/out/zarel_*.deb Version)
 zcat "$root/usr/share/doc/zarel/changelog.gz" >"$work/changelog"
 entry_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 entry_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
@@ -57,4 +91,4 @@ entry_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%
 
 said=$(appstreamcli validate-tree --no-net --format=yaml "$root" 2>&1) \
   && [ -z "$said" ] || fail "appstreamcli validate-tree on the package's files: $said"
-echo "ok: ${deb##*/}"
+echo "ok: ${made% }"

@@ -7,21 +7,18 @@
 #include "output/raster/TGifPalette.h"
 #include "output/TConstructionAnimation.h"
 
-#include <string_view>
-
 namespace {
 
-// The steps of one pass, counted as the user asked for them and named by the pass.
-TStepListener PassProgress(const TRenderOptions& options, TProgress& progress, std::string_view pass)
+TStepListener PassListener(const TAnimationStepListener& stepStarting, std::string_view pass)
 {
-    return [&options, &progress, pass](std::uint64_t step, std::int32_t) {
-        progress.StepStarting(step + 1, options.Steps, pass);
-    };
+    if (!stepStarting)
+        return {};
+    return [&stepStarting, pass](std::uint64_t step, std::int32_t) { stepStarting(step, pass); };
 }
 
 } // namespace
 
-void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& progress)
+void WriteAnimation(const TRenderOptions& options, TByteSink& sink, const TAnimationStepListener& stepStarting)
 {
     // The GIF's one colour table comes first in the file, so the colours are known beforehand.
     TGifPalette palette;
@@ -29,12 +26,19 @@ void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& p
         TPictureModel gathering(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
         PlayConstruction(gathering.Model(), options.Steps, options.Timing,
                          [&](const TBitmap& picture, int) { palette.Add(picture); },
-                         PassProgress(options, progress, "colours"));
+                         PassListener(stepStarting, "colours"));
     }
     TPictureModel playing(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
     TGifEncoder gif(sink, options.Width, options.Height, palette);
     PlayConstruction(playing.Model(), options.Steps, options.Timing,
                      [&](const TBitmap& picture, int delayMs) { gif.AddFrame(picture, delayMs); },
-                     PassProgress(options, progress, "frames"));
+                     PassListener(stepStarting, "frames"));
     gif.Finish();
+}
+
+void WriteAnimation(const TRenderOptions& options, TByteSink& sink, TProgress& progress)
+{
+    WriteAnimation(options, sink, [&options, &progress](std::uint64_t step, std::string_view pass) {
+        progress.StepStarting(step + 1, options.Steps, pass);
+    });
 }

@@ -17,19 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The formats' names joined by the separator: "bmp|png".
-std::string FormatNames(const std::string& separator)
-{
-    std::string names;
-    for (const TPictureFormatInfo& info : PictureFormats())
-        names += (names.empty() ? "" : separator) + std::string(info.Name);
-    return names;
-}
-
-} // namespace
-
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
     "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
@@ -47,14 +34,6 @@ std::string Quoted(const std::string& text)
     return QuotedText(text);
 }
 
-// A thread count from the command line, named as the user gave it.
-int ParseThreads(const std::string& name, const std::string& text)
-{
-    if (const std::optional<std::string> problem = TWorkers::CountProblem(name, text))
-        throw EUsageError(*problem);
-    return *TWorkers::ParseCount(text);
-}
-
 // The whole text as a number of type T, in its range; nullopt for anything else.
 template <typename T>
 std::optional<T> WholeNumber(const std::string& text)
@@ -65,14 +44,6 @@ std::optional<T> WholeNumber(const std::string& text)
     if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
-}
-
-std::uint64_t ParseCount(const std::string& option, const std::string& text)
-{
-    const std::optional<std::uint64_t> value = WholeNumber<std::uint64_t>(text);
-    if (!value || *value > MaxCount)
-        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
-    return *value;
 }
 
 // A side of 0 would give a file with no pixels that no image reader opens.
@@ -90,15 +61,6 @@ std::int32_t ParseSide(const std::string& text, const std::string& whole)
     return *value;
 }
 
-void ParseSize(const std::string& text, TRenderOptions& options)
-{
-    const auto cross = text.find('x');
-    if (cross == std::string::npos)
-        throw BadSize(text);
-    options.Width = ParseSide(text.substr(0, cross), text);
-    options.Height = ParseSide(text.substr(cross + 1), text);
-}
-
 // A kind of file this build lacks is refused like a bad argument, the option as given first:
 // "--format pdf: PDF is not in this build".
 void RequireInBuild(const std::string& asked, const std::function<void()>& require)
@@ -108,15 +70,6 @@ void RequireInBuild(const std::string& asked, const std::function<void()>& requi
     } catch (const ENotInBuild& missing) {
         throw EUsageError(asked + ": " + missing.what());
     }
-}
-
-TPictureFormat ParseFormat(const std::string& text)
-{
-    if (const std::optional<TPictureFormat> format = FormatByName(text)) {
-        RequireInBuild("--format " + text, [&] { RequireFormatInBuild(*format); });
-        return *format;
-    }
-    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
 }
 
 // A folder the pictures can go to: one that exists and may be entered. Otherwise the message
@@ -158,6 +111,70 @@ void RequireFolderOf(const std::string& path)
 
 } // namespace
 
+std::uint64_t ParseStepCount(const std::string& option, const std::string& text)
+{
+    const std::optional<std::uint64_t> value = WholeNumber<std::uint64_t>(text);
+    if (!value || *value > MaxCount)
+        throw EUsageError(option + " needs a whole number from 0 to " + std::to_string(MaxCount) + ", not " + Quoted(text));
+    return *value;
+}
+
+TPictureSize ParsePictureSize(const std::string& text)
+{
+    const auto cross = text.find('x');
+    if (cross == std::string::npos)
+        throw BadSize(text);
+    return {ParseSide(text.substr(0, cross), text), ParseSide(text.substr(cross + 1), text)};
+}
+
+TPictureFormat ParsePictureFormat(const std::string& text)
+{
+    if (const std::optional<TPictureFormat> format = FormatByName(text)) {
+        RequireInBuild("--format " + text, [&] { RequireFormatInBuild(*format); });
+        return *format;
+    }
+    throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
+}
+
+int ParseFrameMs(const std::string& text)
+{
+    return ParseBounded("--frame-ms", text, GifShortestDelayMs, GifLongestDelayMs, GifDelayUnitMs, " of milliseconds");
+}
+
+int ParseTween(const std::string& text)
+{
+    return ParseBounded("--tween", text, 0, TAnimationTiming::MaxTweens, 1, "");
+}
+
+int ParseThreadCount(const std::string& option, const std::string& text)
+{
+    if (const std::optional<std::string> problem = TWorkers::CountProblem(option, text))
+        throw EUsageError(*problem);
+    return *TWorkers::ParseCount(text);
+}
+
+void RequireAnimationFile(const std::string& path)
+{
+    RequireInBuild("--animate", RequireGifInBuild);
+    if (!HasExtension(path, ".gif"))
+        throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(path));
+}
+
+void RequireAnimationSize(TPictureSize size)
+{
+    if (size.Width > GifMaxSide || size.Height > GifMaxSide)
+        throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
+                          + std::to_string(GifMaxSide) + ", not "
+                          + Quoted(std::to_string(size.Width) + "x" + std::to_string(size.Height)));
+}
+
+TGraphFormat ParseGraphName(const std::string& path)
+{
+    if (const std::optional<TGraphFormat> format = GraphFormatOfPath(path))
+        return *format;
+    throw EUsageError("--graph needs a file name ending in " + GraphExtensionList() + ", not " + Quoted(path));
+}
+
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
     TRenderOptions options;
@@ -174,10 +191,12 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (countGiven)
                 throw EUsageError("give --dimension or --steps, once");
             countGiven = true;
-            const std::uint64_t count = ParseCount(arg, value());
+            const std::uint64_t count = ParseStepCount(arg, value());
             options.Steps = arg == "--dimension" ? StepsPerCycle * count : count;
         } else if (arg == "--size") {
-            ParseSize(value(), options);
+            const TPictureSize size = ParsePictureSize(value());
+            options.Width = size.Width;
+            options.Height = size.Height;
         } else if (arg == "--no-construction") {
             options.ShowConstruction = false;
         } else if (arg == "--no-labels") {
@@ -185,7 +204,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         } else if (arg == "--every") {
             options.Every = true;
         } else if (arg == "--format") {
-            options.Format = ParseFormat(value());
+            options.Format = ParsePictureFormat(value());
         } else if (arg == "--dir") {
             options.Dir = value();
             CheckFolder(options.Dir);
@@ -193,27 +212,21 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (!options.Animate.empty())
                 throw EUsageError("give --animate once");
             options.Animate = value();
-            RequireInBuild(arg, RequireGifInBuild);
-            if (!HasExtension(options.Animate, ".gif"))
-                throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(options.Animate));
+            RequireAnimationFile(options.Animate);
             RequireFolderOf(options.Animate);
         } else if (arg == "--frame-ms") {
             timingGiven = true;
-            options.Timing.FrameMs = ParseBounded(arg, value(), GifShortestDelayMs, GifLongestDelayMs,
-                                                  GifDelayUnitMs, " of milliseconds");
+            options.Timing.FrameMs = ParseFrameMs(value());
         } else if (arg == "--tween") {
             timingGiven = true;
-            options.Timing.Tweens = ParseBounded(arg, value(), 0, TAnimationTiming::MaxTweens, 1, "");
+            options.Timing.Tweens = ParseTween(value());
         } else if (arg == "--graph") {
             const std::string& path = value();
-            const std::optional<TGraphFormat> format = GraphFormatOfPath(path);
-            if (!format)
-                throw EUsageError("--graph needs a file name ending in " + GraphExtensionList() + ", not "
-                                  + Quoted(path));
+            const TGraphFormat format = ParseGraphName(path);
             RequireFolderOf(path);
-            options.Graphs.push_back({path, *format});
+            options.Graphs.push_back({path, format});
         } else if (arg == "--threads") {
-            options.Threads = ParseThreads(arg, value());
+            options.Threads = ParseThreadCount(arg, value());
         } else if (arg == "--help") {
             options.Help = true;
         } else if (arg == "--version") {
@@ -224,10 +237,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (timingGiven && options.Animate.empty())
         throw EUsageError("--frame-ms and --tween need --animate");
-    if (!options.Animate.empty() && (options.Width > GifMaxSide || options.Height > GifMaxSide))
-        throw EUsageError("--animate needs a --size of at most " + std::to_string(GifMaxSide) + "x"
-                          + std::to_string(GifMaxSide) + ", not "
-                          + Quoted(std::to_string(options.Width) + "x" + std::to_string(options.Height)));
+    if (!options.Animate.empty())
+        RequireAnimationSize({options.Width, options.Height});
     if (options.Threads == 0)
         if (const std::optional<std::string> problem = TWorkers::SettingProblem())
             throw EUsageError(*problem);

@@ -42,6 +42,29 @@ public:
 
 extern const std::string RenderUsage;
 
+// The checks of single values, shared with the front ends that take the same values (the Python
+// module): each raises EUsageError with the message zarel-render gives for that text as the
+// option's value.
+struct TPictureSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+// A count of steps, for --steps or --dimension as named.
+std::uint64_t ParseStepCount(const std::string& option, const std::string& text);
+// A --size value, WxH.
+TPictureSize ParsePictureSize(const std::string& text);
+TPictureFormat ParsePictureFormat(const std::string& text);
+int ParseFrameMs(const std::string& text);
+int ParseTween(const std::string& text);
+// A thread count, for --threads as named.
+int ParseThreadCount(const std::string& option, const std::string& text);
+// An --animate file: one ending in .gif, in a build that writes GIF. Its folder is not looked at.
+void RequireAnimationFile(const std::string& path);
+// A picture size an animated GIF can hold.
+void RequireAnimationSize(TPictureSize size);
+// The format of a --graph file name, by its extension. Its folder is not looked at.
+TGraphFormat ParseGraphName(const std::string& path);
+
 // Whether the pictures are saved: unless an animation or a graph file takes their place, or
 // --every asks for them as well.
 bool SavesPictures(const TRenderOptions& options);
