@@ -5,6 +5,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
+#include "platform/system/RelaxedAtomic.h"
 #include "platform/system/TWorkers.h"
 #include "TPlotEvaluator.h"
 
@@ -212,7 +213,7 @@ void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t index = from * RowWords(points.size()) + word;
     // Parts running at once may meet the same pair: the one that sets its bit draws it.
-    const std::uint64_t old = std::atomic_ref<std::uint64_t>(PairBits[index]).fetch_or(bits, std::memory_order_relaxed);
+    const std::uint64_t old = RelaxedAtomic::FetchOr(PairBits[index], bits);
     const TPoint a = points[from];
     for (std::uint64_t fresh = bits & ~old; fresh != 0; fresh &= fresh - 1) {
         const TPoint b = points[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(fresh))];
@@ -225,7 +226,7 @@ void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
     const std::size_t index = from * RowWords(Locator.VertexPoints().size()) + to / BitsPerWord;
     const std::uint64_t bit = std::uint64_t{1} << (to % BitsPerWord);
     // Most pairs come again and again: a plain look first spares them the locked update.
-    if (std::atomic_ref<std::uint64_t>(PairBits[index]).load(std::memory_order_relaxed) & bit)
+    if (RelaxedAtomic::Load(PairBits[index]) & bit)
         return;
     AddPairs(from, to / BitsPerWord, bit);
 }

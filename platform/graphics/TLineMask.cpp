@@ -2,6 +2,7 @@
 
 #include "LineRaster.h"
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/RelaxedAtomic.h"
 #include "platform/system/TWorkers.h"
 #include "TBitmap.h"
 
@@ -59,14 +60,14 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2)
         TColor* pixels = Target;
         const TColor color = TargetColor;
         if (LineRaster::Trace(x1, y1, x2, y2, W, H, [pixels, color](std::int64_t index, std::int64_t) {
-                std::atomic_ref<TColor>(pixels[index]).store(color, std::memory_order_relaxed);
+                RelaxedAtomic::Store(pixels[index], color);
             }))
             DrewStraight.store(true, std::memory_order_relaxed);
         return;
     }
     std::uint8_t* marks = Marks.get();
     LineRaster::Trace(x1, y1, x2, y2, W, H, [marks](std::int64_t index, std::int64_t) {
-        std::atomic_ref<std::uint8_t>(marks[index]).store(1, std::memory_order_relaxed);
+        RelaxedAtomic::Store(marks[index], std::uint8_t{1});
     });
 }
 
