@@ -191,11 +191,14 @@ val Formats()
 }
 
 // Where a name chosen with one format offered saves, as the window's save dialog decides:
-// {name, format}.
+// {name, format}. The extension of a format the page cannot write is no extension here.
 val SaveTargetOf(const std::string& chosenName, const std::string& offered)
 {
     return Guarded([&] {
-        const TSaveTarget target = SaveTarget(chosenName, PageFormat(offered));
+        const TPictureFormat offeredFormat = PageFormat(offered);
+        TSaveTarget target = SaveTarget(chosenName, offeredFormat);
+        if (!PageWrites(target.Format))
+            target = {chosenName + std::string(FormatExtension(offeredFormat)), offeredFormat};
         val result = val::object();
         result.set("name", target.Path);
         result.set("format", std::string(FormatInfo(target.Format).Name));
