@@ -7,6 +7,7 @@
 #include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
 
+#include <cassert>
 #include <string>
 
 TZarel::TZarel(TBitmap& bitmap) : Picture(bitmap)
@@ -88,41 +89,47 @@ void TZarel::RedrawMoving(const TGraphPainter::TMotion& motion)
     RedrawWith(&motion);
 }
 
+class TZarel::TBackdropDrawer final : public TGraphPainter::TBackdrop {
+public:
+    explicit TBackdropDrawer(TZarel& model) : Model(model) {}
+    TRows DrawLayer(TPictureLayer layer) override;
+
+private:
+    TZarel& Model;
+};
+
 void TZarel::RedrawWith(const TGraphPainter::TMotion* motion)
 {
-    // With the edges laid as marks beforehand, clearing the picture paints them too, in one pass
-    // over it; the header and the construction marks drawn next go under them again.
-    const bool edgesFirst = !motion && Painter.LayEdgesFirst(Picture, Figure, VertexEllipse());
-    if (edgesFirst)
-        ClearPictureUnderEdges();
-    else
-        ClearPicture();
-    DrawHeader();
-    if (ShowConstructionFlag)
-        DrawConstruction();
-    if (edgesFirst) {
-        Painter.RepaintEdges(Picture, HeaderMargin, HeaderMargin + Picture.Canvas().TextHeight(StepName()));
-        if (ShowConstructionFlag)
-            Painter.RepaintEdges(Picture, CY - DotRadius, CY + DotRadius);
-    }
-    Painter.Draw(Picture, Figure, VertexEllipse(), ShowLabelsFlag, motion, edgesFirst);
+    TBackdropDrawer backdrop(*this);
+    Painter.DrawPicture(Picture, Figure, VertexEllipse(), ShownLayers(), backdrop, motion);
 }
 
-void TZarel::ClearPictureUnderEdges()
+TGraphPainter::TBackdrop::TRows TZarel::TBackdropDrawer::DrawLayer(TPictureLayer layer)
 {
-    // The canvas is left as ClearPicture leaves it; the background colour it would set is set
-    // again by the header's text before anything uses it.
-    TCanvas& canvas = Picture.Canvas();
-    canvas.Pen.Color = clWhite;
-    canvas.Brush.Color = clWhite;
-    Painter.PaintEdgesOnPaper(Picture, canvas.Brush.Color);
+    switch (layer) {
+    case TPictureLayer::Ground:
+        Model.ClearPicture();
+        return {0, Model.Picture.Height()};
+    case TPictureLayer::Header:
+        Model.DrawHeader();
+        return {HeaderMargin, HeaderMargin + Model.Picture.Canvas().TextHeight(Model.StepName())};
+    case TPictureLayer::Construction:
+        Model.DrawConstruction();
+        return {Model.CY - DotRadius, Model.CY + DotRadius};
+    case TPictureLayer::Edges:
+    case TPictureLayer::Circles:
+    case TPictureLayer::Labels:
+        break;
+    }
+    assert(false && "the graph's layers are the painter's");
+    return {};
 }
 
 void TZarel::ClearPicture()
 {
     TCanvas& canvas = Picture.Canvas();
-    canvas.Pen.Color = clWhite;
-    canvas.Brush.Color = clWhite;
+    canvas.Pen.Color = PaperColor;
+    canvas.Brush.Color = PaperColor;
     canvas.Rectangle(0, 0, Picture.Width(), Picture.Height());
 }
 

@@ -49,6 +49,7 @@ public:
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }
     bool ShowLabels() const { return ShowLabelsFlag; }
+    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag}; }
     const TFigure& Vertices() const { return Figure; }
     std::int32_t N() const { return Dimension; }
     // The last step performed; Complete before the first.
@@ -82,8 +83,9 @@ private:
     TGraphPainter Painter;
 
     void RedrawWith(const TGraphPainter::TMotion* motion);
-    // ClearPicture with the edges the painter laid beforehand painted in the same pass.
-    void ClearPictureUnderEdges();
+    // The layers under the graph, drawn for the painter in its turn: ClearPicture, DrawHeader
+    // and DrawConstruction.
+    class TBackdropDrawer;
 
     // Raises EOutOfMemory, before anything changes, when a step that grows the figure by
     // figureBytes and then redraws it at vertexCount vertices cannot get that memory.

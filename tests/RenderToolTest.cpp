@@ -357,8 +357,9 @@ TEST(RenderTool, NamesWithControlCharactersArePrintedQuoted)
     };
     for (const TCase& c : cases) {
         TTempDir dir;
-        if (!c.Setup.empty())
+        if (!c.Setup.empty()) {
             ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && " + c.Setup).c_str()), 0) << c.Setup;
+        }
         const TRunResult run = RunRender(dir.Path(), c.Args);
         EXPECT_EQ(run.Status, c.Status) << c.Args << ": " << run.Err;
         EXPECT_EQ(run.Out, c.Out) << c.Args;
@@ -430,8 +431,10 @@ TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
     const bool traced = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
     if (!traced)
         std::printf("strace cannot trace here: the runs are not held before they cut the file\n");
+    // The leak checker cannot run under a tracer, so traced runs go without it.
+    const std::string withoutLeakCheck = BuiltWithAddressSanitizer ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " : "";
     const std::string held = traced
-        ? "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
+        ? withoutLeakCheck + "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
     const std::string render = held + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared";
     // The runs wait for a shared lock on "start" while the shell holds it exclusively, so that
     // they set off together.

@@ -214,6 +214,48 @@ TEST_P(SvgContent, HoldsEveryShapeAndTextOfTheThreeCube)
     EXPECT_EQ(dashed, c.Construction ? 1u : 0u);
 }
 
+// The layer of the raster picture that a top-level element of the 3-cube's SVG draws, told from
+// what it holds.
+std::string LayerOf(xmlNode* node)
+{
+    if (Named(node, "rect"))
+        return "ground";
+    if (Named(node, "path"))
+        return "construction"; // the axis, its white line and its dots
+    xmlNode* first = xmlFirstElementChild(node);
+    if (!Named(node, "g") || first == nullptr)
+        return "(unknown)";
+    if (Named(first, "path"))
+        return "edges";
+    if (Named(first, "circle"))
+        return XmlProperty(node, "fill") == "#000000" ? "construction" : "circles"; // the centre dot is solid
+    if (Named(first, "rect"))
+        return XmlText(node).find("n=") != std::string::npos ? "header" : "labels";
+    return "(unknown)";
+}
+
+// Each element lies over those before it, so the layers must come as the raster picture draws
+// them, bottom to top (the test's own list).
+TEST_P(SvgContent, DrawsTheLayersInTheRasterPicturesOrder)
+{
+    const TContentCase& c = GetParam();
+    const TPictureAt picture(3, c.Construction, c.Labels);
+    const TXmlDocument doc = ReadXml(Encode(*picture.Model, TPictureFormat::Svg), "picture.svg");
+    ASSERT_NE(doc, nullptr) << "not well-formed";
+    std::vector<std::string> layers;
+    for (xmlNode* node = xmlFirstElementChild(xmlDocGetRootElement(doc.get())); node != nullptr;
+         node = xmlNextElementSibling(node))
+        if (const std::string layer = LayerOf(node); layers.empty() || layers.back() != layer)
+            layers.push_back(layer);
+    std::vector<std::string> expected{"ground", "header"};
+    if (c.Construction)
+        expected.push_back("construction");
+    expected.insert(expected.end(), {"edges", "circles"});
+    if (c.Labels)
+        expected.push_back("labels");
+    EXPECT_EQ(layers, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, SvgContent, testing::Values(
     TContentCase{true, true, 1 + 2 + 8, 2 + 1, 1 + 8},
     TContentCase{false, true, 1 + 1 + 8, 1, 8},

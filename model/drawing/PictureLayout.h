@@ -2,10 +2,14 @@
 // Where things go in a picture and how big they are: the facts that the raster drawing and the
 // vector pictures share, so that both follow one layout. Lengths are in picture pixels.
 
+#include "platform/graphics/TColor.h"
 #include "TEllipse.h"
 
 #include <cstdint>
 #include <string>
+
+// The ground's colour, under everything else.
+inline constexpr TColor PaperColor = clWhite;
 
 // The vertex ellipse leaves this fraction of each half of the picture free: a semi-axis is
 // c - c / EllipseMarginDivisor for a centre coordinate c.

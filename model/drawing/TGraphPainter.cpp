@@ -75,33 +75,83 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
 
 } // namespace
 
-void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
-                         const TMotion* motion, bool edgesPainted)
+void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
+                                TBackdrop& backdrop, const TMotion* motion)
 {
-    assert(!edgesPainted || (!motion && Layered.Valid));
-    TCanvas& canvas = bitmap.Canvas();
-    canvas.Pen.Color = EdgeColor;
-    canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Brush.Color = clWhite;
-    canvas.Font.Color = clBlack;
-    if (motion) {
-        // Points at other angles than the figure's: nothing of them is kept, and what is kept
-        // no longer matches the point numbers.
-        assert(motion->Angles.size() == figure.Count());
-        Located.Valid = Layered.Valid = false;
-        const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
-        ++Locations;
-        Locator.Locate(motion->Angles, ascending, vertices, motion->Fold);
-    } else {
-        Locate(figure, vertices);
+    const bool edgesFirst = !motion && LayEdgesFirst(bitmap, figure, vertices);
+    const TDrawing drawing{bitmap, figure, vertices, motion, edgesFirst};
+    DrawPictureLayers(shown, [&](TPictureLayer layer) {
+        switch (layer) {
+        case TPictureLayer::Ground:
+            if (edgesFirst)
+                PaintGroundWithEdges(bitmap);
+            else
+                backdrop.DrawLayer(layer);
+            return;
+        case TPictureLayer::Header:
+        case TPictureLayer::Construction: {
+            const TBackdrop::TRows rows = backdrop.DrawLayer(layer);
+            // The edges are under it since the ground: they go over it again.
+            if (edgesFirst)
+                EdgeLayer.PaintRows(bitmap, EdgeColor, rows.Top, rows.End);
+            return;
+        }
+        case TPictureLayer::Edges:
+        case TPictureLayer::Circles:
+        case TPictureLayer::Labels:
+            DrawGraphLayer(drawing, layer);
+            return;
+        }
+    });
+}
+
+void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
+{
+    const TDrawing drawing{bitmap, figure, vertices, nullptr, false};
+    DrawPictureLayers({.Construction = false, .Labels = showLabels},
+                      [&](TPictureLayer layer) { DrawGraphLayer(drawing, layer); }, TPictureLayer::Edges);
+}
+
+void TGraphPainter::DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer)
+{
+    TCanvas& canvas = drawing.Bitmap.Canvas();
+    const TMotion* motion = drawing.Motion;
+    switch (layer) {
+    case TPictureLayer::Edges:
+        // The first of the graph's layers sets the canvas up for all of them and finds the points.
+        assert(!drawing.EdgesPainted || (!motion && Layered.Valid));
+        canvas.Pen.Color = EdgeColor;
+        canvas.Pen.Style = TPenStyle::psSolid;
+        canvas.Brush.Color = clWhite;
+        canvas.Font.Color = clBlack;
+        if (motion) {
+            // Points at other angles than the figure's: nothing of them is kept, and what is kept
+            // no longer matches the point numbers.
+            assert(motion->Angles.size() == drawing.Figure.Count());
+            Located.Valid = Layered.Valid = false;
+            const bool ascending = std::is_sorted(motion->Angles.begin(), motion->Angles.end());
+            ++Locations;
+            Locator.Locate(motion->Angles, ascending, drawing.Vertices, motion->Fold);
+        } else {
+            Locate(drawing.Figure, drawing.Vertices);
+        }
+        if (motion && !motion->SettledEntries.empty())
+            DrawGrowingEdges(canvas, drawing.Figure, *motion);
+        else if (!drawing.EdgesPainted)
+            DrawEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, motion == nullptr);
+        return;
+    case TPictureLayer::Circles:
+        DrawCircles(canvas);
+        return;
+    case TPictureLayer::Labels:
+        DrawLabels(canvas, drawing.Figure, drawing.Vertices, motion);
+        return;
+    case TPictureLayer::Ground:
+    case TPictureLayer::Header:
+    case TPictureLayer::Construction:
+        break;
     }
-    if (motion && !motion->SettledEntries.empty())
-        DrawGrowingEdges(canvas, figure, *motion);
-    else if (!edgesPainted)
-        DrawEdges(bitmap, figure, vertices, motion == nullptr);
-    DrawCircles(canvas);
-    if (showLabels)
-        DrawLabels(canvas, figure, vertices, motion);
+    assert(false && "only the graph's own layers are the painter's");
 }
 
 void TGraphPainter::Reserve(std::size_t vertexCount)
@@ -130,14 +180,14 @@ bool TGraphPainter::LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const 
     return !LayEdges(bitmap, figure, vertices, true) && EdgeLayer.Kept() && Layered.Valid;
 }
 
-void TGraphPainter::PaintEdgesOnPaper(TBitmap& bitmap, TColor paper) const
+void TGraphPainter::PaintGroundWithEdges(TBitmap& bitmap) const
 {
-    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, paper);
-}
-
-void TGraphPainter::RepaintEdges(TBitmap& bitmap, int top, int end) const
-{
-    EdgeLayer.PaintRows(bitmap, EdgeColor, top, end);
+    // The background colour that clearing's rectangle would set is set again by the header's
+    // text before anything uses it.
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = PaperColor;
+    canvas.Brush.Color = PaperColor;
+    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
 }
 
 void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)

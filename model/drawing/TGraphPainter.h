@@ -1,5 +1,6 @@
 #pragma once
-// Draws the graph layer of the picture: the edges, the vertex circles and the labels, with
+// Draws the picture in the order of its layers (PictureLayers.h): those under the graph as their
+// owner draws them, and the graph itself, the edges, the vertex circles and the labels, with
 // exactly the pixels of the plain loops (every entry a line, every vertex a circle and a label,
 // positions worked out each time), at a cost that hardly grows with the figure:
 //  - Each vertex's pixel and label anchor are worked out once per drawing, mostly a whole run
@@ -16,6 +17,7 @@
 //    labels are equally wide, and a cell is fixed by its anchor; otherwise every label is drawn.
 
 #include "model/construction/TFigure.h"
+#include "PictureLayers.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TLineMask.h"
 #include "TEllipse.h"
@@ -42,24 +44,33 @@ public:
         TVertexLocator::TFold Fold;
     };
 
-    // Sets the pen, brush and text colour as the graph layer needs them, then draws the edges,
-    // the circles and, with showLabels, the labels in the label font, on the bitmap's canvas;
-    // with a motion, as it says. An edge entry outside the vertex list raises EListError after
-    // the lines before it are drawn. With edgesPainted the edges are on the picture already
-    // (PaintEdgesOnPaper).
-    void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels,
-              const TMotion* motion = nullptr, bool edgesPainted = false);
+    // What the picture's owner draws of it: the layers under the graph.
+    class TBackdrop {
+    public:
+        // The rows top .. end - 1 of the picture that a layer drew on.
+        struct TRows {
+            int Top = 0;
+            int End = 0;
+        };
+        // Draws the ground, the header or the construction marks on the bitmap's canvas, and
+        // tells the rows it drew on.
+        virtual TRows DrawLayer(TPictureLayer layer) = 0;
 
-    // So that clearing the picture and painting the edges can be one pass: gets the edge layer
-    // of the figure at rest ready before anything is drawn. True when it is held as marks, to be
-    // painted with PaintEdgesOnPaper (and RepaintEdges where anything was drawn over them since);
-    // false when Draw is to draw the edges after all (no memory for marks, or an entry that names
-    // no vertex, for Draw to report in its place).
-    bool LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices);
-    // The whole bitmap in the paper colour with the laid edges on it.
-    void PaintEdgesOnPaper(TBitmap& bitmap, TColor paper) const;
-    // The laid edges painted again over the rows top .. end - 1.
-    void RepaintEdges(TBitmap& bitmap, int top, int end) const;
+    protected:
+        ~TBackdrop() = default;
+    };
+
+    // The whole picture on the bitmap's canvas, every layer shown in its turn: the backdrop's
+    // as it draws them, the graph's as Draw does, with a motion as it says. At rest the edges
+    // are laid as marks before anything is drawn, so that the ground and the edges are painted
+    // in one pass over the picture, and painted again over the rows that the header and the
+    // construction marks drew on.
+    void DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
+                     TBackdrop& backdrop, const TMotion* motion = nullptr);
+    // The graph's layers alone: sets the pen, brush and text colour as they need them, then
+    // draws the edges, the circles and, with showLabels, the labels in the label font. An edge
+    // entry outside the vertex list raises EListError after the lines before it are drawn.
+    void Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels);
 
     // New memory a drawing of a figure with that many vertices will take, for checking before
     // a step; and taking it now, so that the drawing after the step cannot run short.
@@ -78,7 +89,25 @@ private:
         int Height = 0;
     };
 
+    // One drawing of the graph's layers; with EdgesPainted the edges are on the picture already.
+    struct TDrawing {
+        TBitmap& Bitmap;
+        const TFigure& Figure;
+        const TEllipse& Vertices;
+        const TMotion* Motion;
+        bool EdgesPainted;
+    };
+    void DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer);
+
     void Locate(const TFigure& figure, const TEllipse& vertices);
+    // Gets the edge layer of the figure at rest ready before anything is drawn. True when it is
+    // held as marks, to be painted with the ground; false when the edges are to be drawn in
+    // their turn after all (no memory for marks, or an entry that names no vertex, for the
+    // edges' turn to report in its place).
+    bool LayEdgesFirst(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices);
+    // The whole bitmap in the paper colour with the laid edges on it, the canvas left as
+    // clearing the picture leaves it.
+    void PaintGroundWithEdges(TBitmap& bitmap) const;
     // With keep, the edge layer is kept for the drawings after it.
     void DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep);
     // The edge layer made up to date for the figure, unpainted; true when an entry names no

@@ -1,6 +1,7 @@
 #include "VectorPicture.h"
 
 #include "EdgeTrails.h"
+#include "model/drawing/PictureLayers.h"
 #include "model/drawing/PictureLayout.h"
 #include "model/drawing/TPlotEvaluator.h"
 #include "model/TZarel.h"
@@ -86,10 +87,8 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
     }
 }
 
-void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
+void DrawEdges(const TFigure& figure, const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
 {
-    const TFigure& figure = model.Vertices();
-    const std::vector<TRealPoint> points = VertexPoints(model, model.VertexEllipse());
     // Edges are opaque lines of one colour under the circles, so their order makes no difference
     // and the trails' round corners lie under the circles too.
     const TEdgeTrails trails = EdgeTrails(figure);
@@ -100,10 +99,12 @@ void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
             canvas.LineTo(points[trails.Vertices[i]]);
     }
     canvas.StrokeLines();
+}
+
+void DrawCircles(const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
+{
     for (const TRealPoint& p : points)
         canvas.Circle(p, DotRadius, clWhite, clBlack);
-    if (model.ShowLabels())
-        DrawLabels(model, canvas);
 }
 
 } // namespace
@@ -111,11 +112,30 @@ void DrawGraph(const TZarel& model, TVectorCanvas& canvas)
 void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
 {
     const TBitmap& bitmap = model.Bitmap();
-    canvas.FillRectangle(0, 0, bitmap.Width(), bitmap.Height(), clWhite);
-    DrawHeader(model, canvas);
-    if (model.ShowConstruction())
-        DrawConstruction(model, canvas);
-    DrawGraph(model, canvas);
+    std::vector<TRealPoint> points; // the vertices', found for the edges and kept for the circles
+    DrawPictureLayers(model.ShownLayers(), [&](TPictureLayer layer) {
+        switch (layer) {
+        case TPictureLayer::Ground:
+            canvas.FillRectangle(0, 0, bitmap.Width(), bitmap.Height(), PaperColor);
+            return;
+        case TPictureLayer::Header:
+            DrawHeader(model, canvas);
+            return;
+        case TPictureLayer::Construction:
+            DrawConstruction(model, canvas);
+            return;
+        case TPictureLayer::Edges:
+            points = VertexPoints(model, model.VertexEllipse());
+            DrawEdges(model.Vertices(), points, canvas);
+            return;
+        case TPictureLayer::Circles:
+            DrawCircles(points, canvas);
+            return;
+        case TPictureLayer::Labels:
+            DrawLabels(model, canvas);
+            return;
+        }
+    });
 }
 
 void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& out)
