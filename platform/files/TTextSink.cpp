@@ -1,5 +1,7 @@
 #include "TTextSink.h"
 
+#include "DecimalText.h"
+
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -18,6 +20,10 @@ TTextSink& TTextSink::WriteLong(std::string_view text)
     return *this;
 }
 
+// A standard library without a floating std::to_chars (the WebAssembly build's) gets the same
+// text from DecimalText.
+#if defined(__cpp_lib_to_chars)
+
 TTextSink& TTextSink::operator<<(double value)
 {
     MakeRoom(NumberRoom);
@@ -35,6 +41,20 @@ TTextSink& TTextSink::operator<<(TPlainDouble number)
     assert(error == std::errc());
     return *this << std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
+
+#else
+
+TTextSink& TTextSink::operator<<(double value)
+{
+    return *this << std::string_view(ShortestDecimal(value));
+}
+
+TTextSink& TTextSink::operator<<(TPlainDouble number)
+{
+    return *this << std::string_view(PlainDecimal(number.Value));
+}
+
+#endif
 
 void TTextSink::Flush()
 {
