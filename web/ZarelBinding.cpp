@@ -4,9 +4,7 @@
 #include "model/ConstructionCycle.h"
 #include "model/TPictureModel.h"
 #include "output/PictureFormat.h"
-#include "output/PictureName.h"
-#include "output/raster/BmpEncoder.h"
-#include "output/raster/PngEncoder.h"
+#include "output/PictureSave.h"
 #include "platform/files/TMemorySink.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
@@ -44,18 +42,13 @@ auto Guarded(TAction&& action) -> decltype(action())
     __builtin_unreachable();
 }
 
-// The formats the page writes: the picture's pixels. The vector formats need Cairo, which the
-// page is built without.
-bool PageWrites(TPictureFormat format)
-{
-    return format == TPictureFormat::Bmp || format == TPictureFormat::Png;
-}
-
+// A format by its name ("png"); one this build lacks raises the core's ENotInBuild.
 TPictureFormat PageFormat(const std::string& name)
 {
     const std::optional<TPictureFormat> format = FormatByName(name);
-    if (!format || !PageWrites(*format))
-        throw Exception("The page cannot write " + name + " files");
+    if (!format)
+        throw Exception("No picture format is called " + name);
+    RequireFormatInBuild(*format);
     return *format;
 }
 
@@ -144,22 +137,15 @@ public:
     // The name "Pic" gives the file, with the format's extension.
     std::string PictureFileName(const std::string& format) const
     {
-        return Guarded([&] {
-            return ::PictureFileName(Picture->Model().N(), Picture->Model().LastStep(), PageFormat(format));
-        });
+        return Guarded([&] { return ::PictureFileName(Picture->Model(), PageFormat(format)); });
     }
 
     // The picture file's bytes, as "Pic" (BMP) or "Save picture as" writes them.
     val EncodePicture(const std::string& format) const
     {
         return Guarded([&] {
-            const TBitmap& bitmap = Picture->Model().Bitmap();
-            if (PageFormat(format) == TPictureFormat::Bmp) {
-                const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
-                return CopiedBytes(bytes.data(), bytes.size());
-            }
             TMemorySink sink;
-            EncodePng(bitmap, sink);
+            ::EncodePicture(Picture->Model(), PageFormat(format), sink);
             return CopiedBytes(sink.Bytes().data(), sink.Bytes().size());
         });
     }
@@ -175,12 +161,13 @@ private:
 
 namespace {
 
-// The formats the page offers, in the window's order: {name, extension, title}.
+// The formats the page offers, those of the window this build has, in the window's order:
+// {name, extension, title}.
 val Formats()
 {
     val list = val::array();
     for (const TPictureFormatInfo& info : PictureFormats())
-        if (PageWrites(info.Format)) {
+        if (FormatInBuild(info.Format)) {
             val entry = val::object();
             entry.set("name", std::string(info.Name));
             entry.set("extension", std::string(info.Extension));
@@ -191,13 +178,13 @@ val Formats()
 }
 
 // Where a name chosen with one format offered saves, as the window's save dialog decides:
-// {name, format}. The extension of a format the page cannot write is no extension here.
+// {name, format}. The extension of a format this build lacks is no extension here.
 val SaveTargetOf(const std::string& chosenName, const std::string& offered)
 {
     return Guarded([&] {
         const TPictureFormat offeredFormat = PageFormat(offered);
         TSaveTarget target = SaveTarget(chosenName, offeredFormat);
-        if (!PageWrites(target.Format))
+        if (!FormatInBuild(target.Format))
             target = {chosenName + std::string(FormatExtension(offeredFormat)), offeredFormat};
         val result = val::object();
         result.set("name", target.Path);

@@ -20,8 +20,8 @@
 
   // "Save picture as" offers PNG first: "Pic" already gives the BMP.
   const OfferedFormat = 'png';
-  // The picture's MIME types, for downloads and the clipboard.
-  const MimeTypes = { bmp: 'image/bmp', png: 'image/png' };
+  // The pictures' MIME types, for downloads and the clipboard.
+  const MimeTypes = { bmp: 'image/bmp', png: 'image/png', svg: 'image/svg+xml' };
 
   let core = null; // the WebAssembly module, once loaded
   let zarel = null; // the model; null before it is made and once Quit has ended it

@@ -151,6 +151,16 @@ const Downloads = [
     },
   },
   {
+    name: 'Save picture as, SVG chosen', file: 'Zarel02C.svg', render: ['--steps', '11', '--format', 'svg'],
+    save: async (page) => {
+      await page.click('#picture', { button: 'right' });
+      await page.click('#save-picture-as');
+      await page.selectOption('#save-type', 'svg');
+      await page.fill('#save-name', 'Zarel02C.svg');
+      await page.click('#save-ok');
+    },
+  },
+  {
     name: 'Save picture as, BMP chosen by keyboard', file: 'cube.bmp', render: ['--steps', '11'],
     save: async (page) => {
       await page.click('#picture', { button: 'right' });

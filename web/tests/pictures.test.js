@@ -44,12 +44,20 @@ test('the BMP file of every picture is zarel-render\'s, byte for byte', () => {
       }
 });
 
-test('the PNG file is zarel-render\'s, byte for byte', () => {
-  const zarel = pageModel(640, 480, Flags[0], 13);
-  const actual = zarel.encodePicture('png');
-  assert.equal(zarel.pictureFileName('png'), 'Zarel03S.png');
-  zarel.delete();
-  assert.equal(bytesDifference(renderPicture(['--steps', '13', '--size', '640x480', '--format', 'png']), actual), null);
+test('the PNG and SVG files are zarel-render\'s, byte for byte', () => {
+  const cases = [
+    ['png', 640, 480, 13, 'Zarel03S.png'],
+    ['svg', 256, 257, 12, 'Zarel03.svg'],
+    ['svg', 1920, 1080, 30, 'Zarel07R.svg'],
+  ];
+  for (const [format, width, height, steps, name] of cases) {
+    const zarel = pageModel(width, height, Flags[0], steps);
+    const actual = zarel.encodePicture(format);
+    assert.equal(zarel.pictureFileName(format), name);
+    zarel.delete();
+    const expected = renderPicture(['--steps', String(steps), '--size', `${width}x${height}`, '--format', format]);
+    assert.equal(bytesDifference(expected, actual), null, name);
+  }
 });
 
 test('a resize and the flags redraw the picture as zarel-render draws it at that size', () => {
@@ -63,22 +71,24 @@ test('a resize and the flags redraw the picture as zarel-render draws it at that
 });
 
 test('the names and formats of the save dialog are the window\'s', () => {
+  // PDF needs Cairo, which the page is built without.
   assert.deepEqual(core.formats().map((format) => [format.name, format.extension, format.title]),
-    [['bmp', '.bmp', 'BMP picture'], ['png', '.png', 'PNG picture']]);
+    [['bmp', '.bmp', 'BMP picture'], ['png', '.png', 'PNG picture'], ['svg', '.svg', 'SVG drawing']]);
   const cases = [
     [['Zarel03.png', 'png'], { name: 'Zarel03.png', format: 'png' }],
     [['cube', 'png'], { name: 'cube.png', format: 'png' }],
     [['cube.BMP', 'png'], { name: 'cube.BMP', format: 'bmp' }],
-    [['cube.svg', 'bmp'], { name: 'cube.svg.bmp', format: 'bmp' }],
+    [['cube.svg', 'png'], { name: 'cube.svg', format: 'svg' }],
+    [['cube.pdf', 'bmp'], { name: 'cube.pdf.bmp', format: 'bmp' }],
   ];
   for (const [[chosen, offered], target] of cases)
     assert.deepEqual({ ...core.saveTarget(chosen, offered) }, target, `${chosen} offered as ${offered}`);
 });
 
-test('a format the page cannot write is an Error with its text', () => {
+test('a format the page is built without is the core\'s Error', () => {
   const zarel = new core.Zarel(16, 16);
   try {
-    assert.throws(() => zarel.encodePicture('svg'), { name: 'Error', message: 'The page cannot write svg files' });
+    assert.throws(() => zarel.encodePicture('pdf'), { name: 'Error', message: 'PDF is not in this build' });
   } finally {
     zarel.delete();
   }
