@@ -8,9 +8,12 @@ const { bytesDifference, loadCore, renderPicture } = require('./support');
 
 const Steps = [0, 1, 2, 3, 4, 7, 12, 16, 40];
 const Sizes = [[256, 257], [640, 480], [1920, 1080]];
+// Each box alone as well: each must redraw by itself.
 const Flags = [
   { construction: true, labels: true, args: [] },
   { construction: false, labels: false, args: ['--no-construction', '--no-labels'] },
+  { construction: false, labels: true, args: ['--no-construction'] },
+  { construction: true, labels: false, args: ['--no-labels'] },
 ];
 
 let core;
