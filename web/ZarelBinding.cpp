@@ -113,24 +113,25 @@ public:
     bool Labels() const { return Picture->Model().ShowLabels(); }
 
     // The picture as canvas ImageData wants it: rows top to bottom, red, green, blue, opaque
-    // alpha. A view of memory of the binding's own, valid until the next call.
+    // alpha, in bytes in that order (the words of a little-endian machine, as WebAssembly is).
+    // A view of memory of the binding's own, valid until the next call.
     val Rgba()
     {
         return Guarded([&] {
             const TBitmap& bitmap = Picture->Model().Bitmap();
             const std::size_t pixels = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
-            RgbaBytes.resize(pixels * 4);
-            std::uint8_t* out = RgbaBytes.data();
+            RgbaWords.resize(pixels);
+            std::uint32_t* out = RgbaWords.data();
+            constexpr std::uint32_t OpaqueAlpha = 0xFF000000;
             for (int y = 0; y < bitmap.Height(); ++y) {
                 const TColor* row = bitmap.ScanLine(y);
-                for (int x = 0; x < bitmap.Width(); ++x, out += 4) {
-                    out[0] = RedOf(row[x]);
-                    out[1] = GreenOf(row[x]);
-                    out[2] = BlueOf(row[x]);
-                    out[3] = 0xFF;
+                for (int x = 0; x < bitmap.Width(); ++x, ++out) {
+                    const TColor c = row[x];
+                    *out = OpaqueAlpha | (std::uint32_t{BlueOf(c)} << 16) | (std::uint32_t{GreenOf(c)} << 8) | RedOf(c);
                 }
             }
-            return val(emscripten::typed_memory_view(RgbaBytes.size(), RgbaBytes.data()));
+            return val(emscripten::typed_memory_view(pixels * sizeof(std::uint32_t),
+                                                     reinterpret_cast<const std::uint8_t*>(RgbaWords.data())));
         });
     }
 
@@ -153,7 +154,7 @@ public:
 private:
     std::unique_ptr<TPictureModel> Picture;
     std::uint64_t StepIndex = 0;
-    std::vector<std::uint8_t> RgbaBytes;
+    std::vector<std::uint32_t> RgbaWords;
 
     TZarel& Model() { return Picture->Model(); }
     void Redraw() { Model().Resize(Width(), Height()); }

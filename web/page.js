@@ -47,7 +47,20 @@
     }
   }
 
+  // The model's picture goes onto the canvas once a frame: presses that come faster than
+  // frames show their last picture, as a screen would.
+  let drawPending = false;
   function showPicture() {
+    if (!drawPending) {
+      drawPending = true;
+      requestAnimationFrame(drawPicture);
+    }
+  }
+
+  function drawPicture() {
+    drawPending = false;
+    if (!zarel)
+      return;
     const width = zarel.width;
     const height = zarel.height;
     if (picture.width !== width || picture.height !== height) {
@@ -138,8 +151,9 @@
     const [width, height] = boxSize();
     if (width === zarel.width && height === zarel.height)
       return;
+    // Already in a frame: drawn in this one.
     if (run(() => zarel.resize(width, height)))
-      showPicture();
+      drawPicture();
   }
   function scheduleRefit() {
     if (!refitPending) {

@@ -52,8 +52,9 @@ async function openPage(url = address, viewport = WindowSize) {
   return { page, context, problems };
 }
 
-// The canvas's pixels, as the user sees them.
+// The canvas's pixels, as the user sees them once the page has drawn its frame.
 async function canvasPicture(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
   const { width, height, base64 } = await page.evaluate(() => {
     const canvas = document.getElementById('picture');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -241,7 +242,7 @@ test('the step that memory cannot hold shows the error box with the core\'s text
       await page.keyboard.press('Enter');
       if (await page.isVisible('#error-box'))
         break;
-      assert.equal(await drawnCount(page), drawn + 1, `press ${performed + 1} drew no picture`);
+      await page.waitForFunction((before) => Number(document.getElementById('picture').dataset.drawn) > before, drawn);
       ++performed;
     }
     assert.ok(performed > 4 * 23, `${performed} steps`);
