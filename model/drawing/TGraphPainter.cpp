@@ -263,7 +263,7 @@ void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t index = from * RowWords(points.size()) + word;
     // Parts running at once may meet the same pair: the one that sets its bit draws it.
-    const std::uint64_t old = RelaxedAtomic::FetchOr(PairBits[index], bits);
+    const std::uint64_t old = RelaxedFetchOr(PairBits[index], bits);
     const TPoint a = points[from];
     for (std::uint64_t fresh = bits & ~old; fresh != 0; fresh &= fresh - 1) {
         const TPoint b = points[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(fresh))];
@@ -276,7 +276,7 @@ void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
     const std::size_t index = from * RowWords(Locator.VertexPoints().size()) + to / BitsPerWord;
     const std::uint64_t bit = std::uint64_t{1} << (to % BitsPerWord);
     // Most pairs come again and again: a plain look first spares them the locked update.
-    if (RelaxedAtomic::Load(PairBits[index]) & bit)
+    if (RelaxedLoad(PairBits[index]) & bit)
         return;
     AddPairs(from, to / BitsPerWord, bit);
 }

@@ -274,9 +274,8 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
     PointNumbers.reset();
     PointNumbersRoom = 0;
     try {
-        // And the slot past the last vertex. Left unset, as make_unique_for_overwrite leaves it
-        // (which the WebAssembly build's library lacks).
-        PointNumbers.reset(new std::uint32_t[vertexCount + 1]);
+        // And the slot past the last vertex.
+        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // new[] without (): not cleared
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

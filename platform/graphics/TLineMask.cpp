@@ -60,14 +60,14 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2)
         TColor* pixels = Target;
         const TColor color = TargetColor;
         if (LineRaster::Trace(x1, y1, x2, y2, W, H, [pixels, color](std::int64_t index, std::int64_t) {
-                RelaxedAtomic::Store(pixels[index], color);
+                RelaxedStore(pixels[index], color);
             }))
             DrewStraight.store(true, std::memory_order_relaxed);
         return;
     }
     std::uint8_t* marks = Marks.get();
     LineRaster::Trace(x1, y1, x2, y2, W, H, [marks](std::int64_t index, std::int64_t) {
-        RelaxedAtomic::Store(marks[index], std::uint8_t{1});
+        RelaxedStore(marks[index], std::uint8_t{1});
     });
 }
 

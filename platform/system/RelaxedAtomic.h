@@ -1,42 +1,41 @@
 #pragma once
-// Relaxed atomic access to plain memory that the workers of one operation may reach at once:
-// well defined where two threads meet, and as cheap as a plain access. std::atomic_ref where the
-// standard library has it; the compilers' own builtins where it does not yet (the WebAssembly
-// build's).
+// Relaxed atomic access to plain memory that the parts of one operation share: what
+// std::atomic_ref gives, and where the standard library has none yet (libc++ before 19, the one
+// the browser build uses among them), the compiler's own atomic built-ins, which do the same.
 
 #include <atomic>
+#include <type_traits>
 
-namespace RelaxedAtomic {
-
-template <typename T>
-void Store(T& object, T value)
+template <class T>
+T RelaxedLoad(const T& place)
 {
+    static_assert(std::is_integral_v<T>);
 #if defined(__cpp_lib_atomic_ref)
-    std::atomic_ref<T>(object).store(value, std::memory_order_relaxed);
+    return std::atomic_ref<T>(const_cast<T&>(place)).load(std::memory_order_relaxed);
 #else
-    __atomic_store_n(&object, value, __ATOMIC_RELAXED);
+    return __atomic_load_n(&place, __ATOMIC_RELAXED);
 #endif
 }
 
-template <typename T>
-T Load(T& object)
+template <class T>
+void RelaxedStore(T& place, T value)
 {
+    static_assert(std::is_integral_v<T>);
 #if defined(__cpp_lib_atomic_ref)
-    return std::atomic_ref<T>(object).load(std::memory_order_relaxed);
+    std::atomic_ref<T>(place).store(value, std::memory_order_relaxed);
 #else
-    return __atomic_load_n(&object, __ATOMIC_RELAXED);
+    __atomic_store_n(&place, value, __ATOMIC_RELAXED);
 #endif
 }
 
-// Sets the bits and returns the value from before.
-template <typename T>
-T FetchOr(T& object, T bits)
+// Sets the bits and returns what the place held before.
+template <class T>
+T RelaxedFetchOr(T& place, T bits)
 {
+    static_assert(std::is_integral_v<T>);
 #if defined(__cpp_lib_atomic_ref)
-    return std::atomic_ref<T>(object).fetch_or(bits, std::memory_order_relaxed);
+    return std::atomic_ref<T>(place).fetch_or(bits, std::memory_order_relaxed);
 #else
-    return __atomic_fetch_or(&object, bits, __ATOMIC_RELAXED);
+    return __atomic_fetch_or(&place, bits, __ATOMIC_RELAXED);
 #endif
 }
-
-} // namespace RelaxedAtomic
