@@ -82,27 +82,8 @@ public:
     }
 
     // The check boxes: the flag, then the redraw at the same size that shows it.
-    void SetConstruction(bool on)
-    {
-        Guarded([&] {
-            if (on)
-                Model().SetConstructionOn();
-            else
-                Model().SetConstructionOff();
-            Redraw();
-        });
-    }
-
-    void SetLabels(bool on)
-    {
-        Guarded([&] {
-            if (on)
-                Model().SetLabelsOn();
-            else
-                Model().SetLabelsOff();
-            Redraw();
-        });
-    }
+    void SetConstruction(bool on) { SetFlag(on, &TZarel::SetConstructionOn, &TZarel::SetConstructionOff); }
+    void SetLabels(bool on) { SetFlag(on, &TZarel::SetLabelsOn, &TZarel::SetLabelsOff); }
 
     std::int32_t Width() const { return Picture->Model().Bitmap().Width(); }
     std::int32_t Height() const { return Picture->Model().Bitmap().Height(); }
@@ -157,7 +138,14 @@ private:
     std::vector<std::uint32_t> RgbaWords;
 
     TZarel& Model() { return Picture->Model(); }
-    void Redraw() { Model().Resize(Width(), Height()); }
+
+    void SetFlag(bool on, void (TZarel::*setOn)(), void (TZarel::*setOff)())
+    {
+        Guarded([&] {
+            (Model().*(on ? setOn : setOff))();
+            Model().Resize(Width(), Height());
+        });
+    }
 };
 
 namespace {
