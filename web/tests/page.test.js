@@ -78,7 +78,7 @@ async function drawnCount(page) {
   return Number(await page.locator('#picture').getAttribute('data-drawn'));
 }
 
-test('Next by click and by keyboard, the boxes, a resize: each picture is zarel-render\'s', async () => {
+test('Next by click and by keyboard, Pic, the boxes, a resize: each picture is zarel-render\'s', async () => {
   const { page, context, problems } = await openPage();
   try {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'next');
@@ -91,6 +91,10 @@ test('Next by click and by keyboard, the boxes, a resize: each picture is zarel-
     for (let k = 0; k < 4; ++k)
       await page.keyboard.press('Space');
     await assertPicture(page, 'n3', ['--dimension', '3']);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#pic')]);
+    assert.equal(download.suggestedFilename(), 'Zarel03.bmp');
+    assert.equal(bytesDifference(renderPicture(['--dimension', '3', '--size', '256x257']),
+      fs.readFileSync(await download.path())), null, 'Pic');
 
     // Each box by click and by keyboard, then both back on: each change redraws at once.
     const boxes = [
