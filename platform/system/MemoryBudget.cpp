@@ -5,6 +5,12 @@
 
 #include <sys/resource.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 
@@ -156,7 +162,16 @@ TProcessLimits CurrentLimits()
 
 TMemoryReadings CurrentReadings()
 {
+#if defined(__EMSCRIPTEN__)
+    // In WebAssembly the heap is all there is: it grows up to its maximum, and what the process
+    // can still get is the part above the allocator's break and what the allocator holds free.
+    TMemoryReadings readings;
+    const auto breakAddress = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    readings.Available = emscripten_get_heap_max() - breakAddress + mallinfo().fordblks;
+    return readings;
+#else
     return GatherReadings(ReadTextFile, CurrentLimits());
+#endif
 }
 
 std::uint64_t AvailableBytes()

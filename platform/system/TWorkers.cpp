@@ -4,11 +4,14 @@
 #include "PrintableText.h"
 #include "WorkerThreads.h"
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -49,9 +52,14 @@ void TWorkers::SetCount(int count)
 
 int TWorkers::AvailableProcessors()
 {
+#if defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
     int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+#else
+    // Elsewhere (WebAssembly) the system tells only how many CPUs there are.
+    int count = static_cast<int>(std::thread::hardware_concurrency());
+#endif
     if (const auto allowed = CpuQuota::AllowedCpus())
         count = std::min(count, *allowed);
     return std::max(1, count);
