@@ -25,6 +25,10 @@ public:
     void Reflect();
     void Connect();
     void Complete();
+    // Takes back the last step and redraws: the figure, N, the step name and the picture are
+    // then exactly what the steps before it gave. Does nothing where no step is left to take back.
+    void Back();
+    bool CanGoBack() const { return Figure.StepsDone() > 0; }
 
     // Display switches: each stores one flag and does not redraw.
     void SetConstructionOn() { ShowConstructionFlag = true; }

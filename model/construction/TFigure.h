@@ -2,8 +2,13 @@
 // The hypercube figure: the ordered vertex list with angles, labels and edge lists, stored
 // compactly (angles in one array, labels as bits, every edge list in one shared array).
 // Each step is all-or-nothing: when it fails (EOutOfMemory, EListError) the figure is exactly
-// as it was before the step.
+// as it was before the step. Every step done can be taken back, last first, by its exact
+// inverse: doubling what Scale halved (exact while the angles stay normal numbers, over a
+// thousand Scales in a row), cutting off the half Reflect appended, the entry Connect appended
+// to each list and the first character Complete prefixed. No copy of the figure is kept: each
+// step notes a few numbers, and a Complete of full labels the characters it dropped.
 
+#include "model/ConstructionCycle.h"
 #include "TVertex.h"
 
 #include <cstddef>
@@ -60,6 +65,13 @@ public:
     void Reflect();  // appends the mirror image: vertex C+i mirrors vertex C-1-i
     void Connect();  // vertex i < C/2 gets its partner C-1-i appended
     void Complete(); // prefixes "0" to the first half's labels, "1" to the second half's
+
+    // The steps done and not taken back, and the last of them; StepsDone() must not be 0.
+    std::size_t StepsDone() const;
+    TStep LastStep() const;
+    // Takes back the last step done: the figure is then exactly what it was before that step.
+    // It takes no memory, and keeps what the step took for doing it again.
+    void Back();
 
     // Bytes of new memory each growing step will ask for, for checking before it starts.
     std::size_t BytesForReflect() const;
