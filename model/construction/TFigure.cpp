@@ -44,10 +44,22 @@ struct TFigure::TStore {
     std::size_t EntryCount = 0;
     std::size_t LongestList = 0;
     bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
-    std::uint64_t AnglesVersion = 0;
-    std::uint64_t EdgesVersion = 0;
-    // What the last change of the edge lists was, for OnlyConnectedSince and OnlyReflectedSince.
-    enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
+    // Names for the states of the angles, the edge lists and the labels. A change gives a name
+    // never given before; Back gives back the names of the state it returns to, so that what was
+    // worked out from that state holds again.
+    struct TVersions {
+        std::uint64_t Angles = 0;
+        std::uint64_t Edges = 0;
+        std::uint64_t Labels = 0;
+        // The last change of the edge lists, and the names it started from and the angles' it
+        // gave, for OnlyConnectedSince and OnlyReflectedSince.
+        enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
+        std::uint64_t EdgesBefore = 0;
+        std::uint64_t AnglesBefore = 0;
+        std::uint64_t AnglesAfter = 0;
+    } Versions;
+    std::uint64_t LastVersion = 0;
+    std::uint64_t NewVersion() { return ++LastVersion; }
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
@@ -57,6 +69,7 @@ struct TFigure::TStore {
         TStep Step;
         bool Ascending;          // as it was before the step
         std::size_t LongestList; // as it was before the step
+        TVersions Versions;      // as they were before the step
         std::vector<std::uint64_t> Dropped; // a Complete of full labels: the last characters, a bit per vertex
     };
     std::vector<TNote> Done;
@@ -67,7 +80,7 @@ struct TFigure::TStore {
     void Note(TStep step, std::vector<std::uint64_t> dropped = {})
     {
         assert(Done.size() < Done.capacity());
-        Done.push_back({step, Ascending, LongestList, std::move(dropped)});
+        Done.push_back({step, Ascending, LongestList, Versions, std::move(dropped)});
     }
     const std::uint64_t* LabelOf(std::size_t k) const { return Labels.Data() + k * Words(); }
     std::size_t ListSize(std::size_t k) const { return Offsets[k + 1] - Offsets[k]; }
@@ -154,24 +167,31 @@ void TFigure::LabelDigits(std::size_t k, std::uint8_t* digits) const
 
 std::uint64_t TFigure::AnglesVersion() const
 {
-    return Store->AnglesVersion;
+    return Store->Versions.Angles;
 }
 
 std::uint64_t TFigure::EdgesVersion() const
 {
-    return Store->EdgesVersion;
+    return Store->Versions.Edges;
+}
+
+std::uint64_t TFigure::LabelsVersion() const
+{
+    return Store->Versions.Labels;
 }
 
 bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
 {
-    return Store->LastEdgeChange == TStore::TEdgeChange::Connect && Store->EdgesVersion == edgesVersion + 1;
+    const TStore::TVersions& v = Store->Versions;
+    return v.LastEdgeChange == TStore::TVersions::TEdgeChange::Connect && v.EdgesBefore == edgesVersion;
 }
 
 bool TFigure::OnlyReflectedSince(std::uint64_t anglesVersion, std::uint64_t edgesVersion) const
 {
-    // A Reflect moves both counters on, and a Scale after it the angles' again.
-    return Store->LastEdgeChange == TStore::TEdgeChange::Reflect && Store->EdgesVersion == edgesVersion + 1
-        && Store->AnglesVersion == anglesVersion + 1;
+    // A Reflect names new angles and edge lists, and a Scale after it the angles again.
+    const TStore::TVersions& v = Store->Versions;
+    return v.LastEdgeChange == TStore::TVersions::TEdgeChange::Reflect && v.EdgesBefore == edgesVersion
+        && v.AnglesBefore == anglesVersion && v.Angles == v.AnglesAfter;
 }
 
 int TFigure::LabelOnes(std::size_t k) const
@@ -226,7 +246,7 @@ void TFigure::Scale()
     Store->MakeRoomForNote();
     Store->Note(TStep::Scale);
     ScaleAngles(Store->Angles.Data(), Store->Count, 0.5);
-    ++Store->AnglesVersion;
+    Store->Versions.Angles = Store->NewVersion();
 }
 
 std::size_t TFigure::BytesForReflect() const
@@ -283,9 +303,11 @@ void TFigure::Reflect()
     s.Note(TStep::Reflect);
     s.EntryCount *= 2;
     s.Count = 2 * c;
-    ++s.AnglesVersion;
-    ++s.EdgesVersion;
-    s.LastEdgeChange = TStore::TEdgeChange::Reflect;
+    s.Versions.AnglesBefore = s.Versions.Angles;
+    s.Versions.EdgesBefore = s.Versions.Edges;
+    s.Versions.Angles = s.Versions.AnglesAfter = s.NewVersion();
+    s.Versions.Edges = s.NewVersion();
+    s.Versions.LastEdgeChange = TStore::TVersions::TEdgeChange::Reflect;
     // The mirror half runs the other way round the old one, so it ascends when the old half
     // did; the two then join in order when the first mirror angle is not below the last old one.
     s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
@@ -390,8 +412,9 @@ void TFigure::Connect()
     s.Note(TStep::Connect);
     s.EntryCount += h;
     s.LongestList = longest;
-    ++s.EdgesVersion;
-    s.LastEdgeChange = TStore::TEdgeChange::Connect;
+    s.Versions.EdgesBefore = s.Versions.Edges;
+    s.Versions.Edges = s.NewVersion();
+    s.Versions.LastEdgeChange = TStore::TVersions::TEdgeChange::Connect;
 }
 
 std::size_t TFigure::BytesForComplete() const
@@ -462,6 +485,7 @@ void TFigure::Complete()
             labels[k * words + bit / LabelWordBits] |= one;
     });
     s.LabelLength = newLength;
+    s.Versions.Labels = s.NewVersion();
 }
 
 // ---- Taking steps back ----
@@ -557,14 +581,10 @@ void TFigure::Back()
     switch (note.Step) {
     case TStep::Scale:
         ScaleAngles(s.Angles.Data(), c, 2);
-        ++s.AnglesVersion;
         break;
     case TStep::Reflect:
         s.Count = h;
         s.EntryCount /= 2;
-        ++s.AnglesVersion;
-        ++s.EdgesVersion;
-        s.LastEdgeChange = TStore::TEdgeChange::Other;
         break;
     case TStep::Connect: {
         if (h == 0)
@@ -579,8 +599,6 @@ void TFigure::Back()
                 offsets[i] -= std::min(i, h);
         });
         s.EntryCount -= h;
-        ++s.EdgesVersion;
-        s.LastEdgeChange = TStore::TEdgeChange::Other;
         break;
     }
     case TStep::Complete: {
@@ -605,5 +623,6 @@ void TFigure::Back()
     }
     s.Ascending = note.Ascending;
     s.LongestList = note.LongestList;
+    s.Versions = note.Versions;
     s.Done.pop_back();
 }

@@ -48,10 +48,12 @@ public:
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;
-    // Counters that move on whenever the angles, or the edge lists, change: what was worked out
-    // from the figure at equal counters still holds.
+    // Names of the state of the angles, of the edge lists and of the labels: each change names a
+    // new state, and Back names the state it returns to as it was named before. What was worked
+    // out from the figure at equal names still holds.
     std::uint64_t AnglesVersion() const;
     std::uint64_t EdgesVersion() const;
+    std::uint64_t LabelsVersion() const;
     // Whether the edge lists at version `edgesVersion` became today's by one Connect alone: every
     // vertex i of the first half gained the entry Count() - 1 - i.
     bool OnlyConnectedSince(std::uint64_t edgesVersion) const;

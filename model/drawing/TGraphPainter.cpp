@@ -5,6 +5,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
+#include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 #include "TPlotEvaluator.h"
 
@@ -206,7 +207,10 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
     if (samePoints && Layered.Edges == now.Edges)
         return false;
+    if (keep && RestorePreviousLayer(now))
+        return false;
     if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
+        KeepPreviousLayer(bitmap, false);
         Layered.Valid = false;
         AddPartners(figure, vertices);
         Layered = now;
@@ -217,6 +221,8 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     const bool reflected = samePicture && keep && Layered.Count * 2 == now.Count
                            && figure.OnlyReflectedSince(Layered.Angles, Layered.Edges);
     const std::size_t firstNew = reflected ? Layered.Count : 0;
+    if (keep)
+        KeepPreviousLayer(bitmap, !reflected);
 
     Layered.Valid = false;
     const std::size_t pointCount = Locator.VertexPoints().size();
@@ -255,6 +261,40 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     if (keep && EdgeLayer.Kept())
         Layered = now;
     return false;
+}
+
+void TGraphPainter::KeepPreviousLayer(TBitmap& bitmap, bool anew)
+{
+    PreviousSource.Valid = false;
+    if (!Layered.Valid)
+        return;
+    if (!anew) {
+        if (PreviousLayer.CopyOf(EdgeLayer))
+            PreviousSource = Layered;
+        return;
+    }
+    // The layer laid anew goes into the previous one's marks; a first pair of marks is taken
+    // only when memory allows, for the picture's own marks come first.
+    const std::size_t pixels = static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
+    if (!PreviousLayer.HasRoomFor(pixels) && !MemoryBudget::CanHave(2 * pixels))
+        return;
+    PreviousLayer.Swap(EdgeLayer);
+    PreviousSource = Layered;
+}
+
+bool TGraphPainter::RestorePreviousLayer(const TSource& now)
+{
+    if (!PreviousSource.Valid || !(PreviousSource == now))
+        return false;
+    EdgeLayer.Swap(PreviousLayer);
+    std::swap(Layered, PreviousSource);
+    // The pair table went with the lines laid since, and the points may be numbered otherwise
+    // now: empty, it only lets a pair already in the layer be drawn again, to the same pixels.
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    UsesPairTable = pointCount <= MaxPairTablePoints;
+    if (UsesPairTable)
+        PairBits.assign(pointCount * RowWords(pointCount), 0);
+    return true;
 }
 
 void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits)

@@ -87,6 +87,7 @@ private:
         TEllipse Vertices;
         int Width = 0;
         int Height = 0;
+        bool operator==(const TSource&) const = default;
     };
 
     // One drawing of the graph's layers; with EdgesPainted the edges are on the picture already.
@@ -141,6 +142,15 @@ private:
     TSource Located;
     TLineMask EdgeLayer;
     TSource Layered;
+    // The edge layer as it was before its last change, for a figure that Back returns to that
+    // state: it gets its layer back at once instead of reading its edges again.
+    TLineMask PreviousLayer;
+    TSource PreviousSource;
+    // The layer is about to change: keeps a copy of it, or the layer itself when it is to be laid
+    // anew, as the previous one.
+    void KeepPreviousLayer(TBitmap& bitmap, bool anew);
+    // Takes the previous layer back when it is the figure's now; false when it is not.
+    bool RestorePreviousLayer(const TSource& now);
     bool UsesPairTable = false;
     // One bit for each ordered pair of vertex points whose line is in the edge layer, a row of
     // whole words for each point.

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,48 @@ void TLineMask::Reset(TBitmap& bitmap, TColor color)
     TWorkers::ParallelFor(size, BytesPerPart, [marks](std::size_t first, std::size_t last) {
         std::memset(marks + first, 0, last - first);
     });
+}
+
+bool TLineMask::CopyOf(const TLineMask& other)
+{
+    assert(other.Kept() && this != &other);
+    const std::size_t size = static_cast<std::size_t>(other.W) * static_cast<std::size_t>(other.H);
+    Target = nullptr;
+    DrewStraight = false;
+    W = H = 0;
+    if (size > Room) {
+        Marks.reset();
+        Room = 0;
+        if (!MemoryBudget::CanHave(size))
+            return false;
+        try {
+            Marks.reset(new std::uint8_t[size]);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        Room = size;
+    }
+    std::uint8_t* marks = Marks.get();
+    const std::uint8_t* from = other.Marks.get();
+    TWorkers::ParallelFor(size, BytesPerPart, [marks, from](std::size_t first, std::size_t last) {
+        std::memcpy(marks + first, from + first, last - first);
+    });
+    W = other.W;
+    H = other.H;
+    return true;
+}
+
+void TLineMask::Swap(TLineMask& other)
+{
+    std::swap(W, other.W);
+    std::swap(H, other.H);
+    Marks.swap(other.Marks);
+    std::swap(Room, other.Room);
+    std::swap(Target, other.Target);
+    std::swap(TargetColor, other.TargetColor);
+    const bool straight = DrewStraight;
+    DrewStraight = other.DrewStraight.load();
+    other.DrewStraight = straight;
 }
 
 void TLineMask::AddLine(int x1, int y1, int x2, int y2)

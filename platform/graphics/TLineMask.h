@@ -21,6 +21,13 @@ public:
     int Height() const { return H; }
     // Whether the lines are held as marks, to be painted again on a later drawing.
     bool Kept() const { return Target == nullptr; }
+    // Takes a copy of another mask's marks, which must be kept. False, with nothing held, when
+    // the memory for them cannot be had.
+    bool CopyOf(const TLineMask& other);
+    // Trades marks, sizes and all with the other mask.
+    void Swap(TLineMask& other);
+    // Whether marks for a bitmap of that many pixels are held already, needing no new memory.
+    bool HasRoomFor(std::size_t pixels) const { return pixels <= Room; }
 
     // The pixels TCanvas::Line draws for the same end points. Safe to call from several threads
     // at once.
