@@ -107,6 +107,7 @@ void TZarelForm::LoadLayout()
     CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](TObject* s) { CBLabelClick(s); });
 
     ImgMenu = new TPopupMenu(this);
+    BackItem = ImgMenu->AddItem("Back", [this](TObject* s) { BackClick(s); }, "Backspace");
     CopyPictureItem = ImgMenu->AddItem("Copy picture", [this](TObject* s) { CopyPictureClick(s); }, "Ctrl+C");
     SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); });
     ImgMenu->AttachTo(Img);
@@ -195,6 +196,17 @@ void TZarelForm::PicBtnClick(TObject*)
     if (!Model)
         return;
     SavePicture(*Model);
+}
+
+void TZarelForm::BackClick(TObject*)
+{
+    if (!Model || !Model->CanGoBack())
+        return;
+    const TBusyCursor busy;
+    Model->Back();
+    // The window's steps follow the cycle, so the step taken back is the one before StepIndex.
+    StepIndex = (StepIndex + StepsPerCycle - 1) % StepsPerCycle;
+    Repaint();
 }
 
 void TZarelForm::CopyPictureClick(TObject*)

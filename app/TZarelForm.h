@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the picture above a strip with the buttons "Next", "Quit", "Pic" and the check
-// boxes "Construction" and "Labels", and a menu on the picture to copy it or save it in another
-// format. It owns the one model and turns each user action into model operations; it checks
+// boxes "Construction" and "Labels", and a menu on the picture to take the last step back, copy
+// the picture or save it in another format. It owns the one model and turns each user action into model operations; it checks
 // nothing and draws nothing itself.
 
 #include "platform/ui/TForm.h"
@@ -34,6 +34,7 @@ public:
     TCheckBox* CBLabel = nullptr;
     TButton* PicBtn = nullptr;
     TPopupMenu* ImgMenu = nullptr;
+    TMenuItem* BackItem = nullptr;
     TMenuItem* CopyPictureItem = nullptr;
     TMenuItem* SavePictureAsItem = nullptr;
 
@@ -46,6 +47,7 @@ public:
     void CBConstructionClick(TObject* Sender);
     void CBLabelClick(TObject* Sender);
     void PicBtnClick(TObject* Sender);
+    void BackClick(TObject* Sender);
     void CopyPictureClick(TObject* Sender);
     void SavePictureAsClick(TObject* Sender);
 

@@ -18,6 +18,7 @@
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
+#include "support/RenderTool.h"
 #include "support/TApplicationTestAccess.h"
 #include "support/TestPictures.h"
 #include "support/TTempDir.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,60 @@ TEST_F(TZarelFormTest, AStepShowsTheBusyCursorWhileItDraws)
     ASSERT_FALSE(busyWhileDrawing.empty());
     EXPECT_EQ(std::count(busyWhileDrawing.begin(), busyWhileDrawing.end(), false), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back once the step is done";
+}
+
+TEST_F(TZarelFormTest, BackAndBackspaceTakeTheStepsBackToTheStartWhereTheyDoNothing)
+{
+    Activate();
+    const struct {
+        const char* Way;
+        std::function<void()> Back;
+    } ways[] = {
+        {"Backspace", [this] { QTest::keyClick(Form, Qt::Key_Backspace); }},
+        {"the menu's Back", [this] { Form->BackItem->trigger(); }},
+    };
+    TPaintCounter paints;
+    Form->Img->installEventFilter(&paints);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        const int presses = StepsPerCycle + 2;
+        Press(presses);
+        for (int left = presses - 1; left >= 0; --left) {
+            const int before = paints.Count;
+            way.Back();
+            EXPECT_GT(paints.Count, before) << "shown before the handler returns";
+            EXPECT_EQ(Inspect::StepIndex(*Form), left % StepsPerCycle);
+            EXPECT_EQ(Model().N(), left / StepsPerCycle);
+            EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, left, true, true), Picture())) << left << " steps left";
+        }
+        const TBitmap start(Picture());
+        way.Back();
+        EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+        EXPECT_EQ(Model().StepName(), "Complete");
+        EXPECT_TRUE(SamePicture(start, Picture()));
+        // Next goes on from the start.
+        Press(1);
+        EXPECT_EQ(Model().StepName(), "Scale");
+        QTest::keyClick(Form, Qt::Key_Backspace);
+    }
+    // The key is no stop of the keyboard order, and the focus stays where it was.
+    EXPECT_EQ(QApplication::focusWidget(), Form->NextBtn);
+}
+
+TEST_F(TZarelFormTest, PicAfterBackSavesWhatTheRendererGivesForTheStepsBefore)
+{
+    Activate();
+    Press(2 * StepsPerCycle + 3);
+    QTest::keyClick(Form, Qt::Key_Backspace);
+    Form->PicBtn->click();
+    const TTempDir rendered;
+    const TRunResult run = RunRender(rendered.Path(), "--steps " + std::to_string(2 * StepsPerCycle + 2));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_EQ(Dir.FileNames(), rendered.FileNames());
+    ASSERT_EQ(Dir.FileNames().size(), 1u);
+    const std::string name = Dir.FileNames().front();
+    EXPECT_EQ(name, "Zarel02R.bmp");
+    EXPECT_TRUE(ReadWholeFile(Folder / name) == ReadWholeFile(rendered.Path() / name)) << "the files differ";
 }
 
 TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
@@ -449,7 +505,8 @@ TEST_F(TZarelFormTest, ARightClickOnThePictureOpensItsMenu)
     QStringList captions;
     for (const QAction* action : Form->ImgMenu->actions())
         captions << action->text();
-    EXPECT_EQ(captions, QStringList({"Copy picture", "Save picture as\u2026"}));
+    EXPECT_EQ(captions, QStringList({"Back", "Copy picture", "Save picture as\u2026"}));
+    EXPECT_EQ(Form->BackItem->shortcut(), QKeySequence(Qt::Key_Backspace));
     EXPECT_EQ(Form->CopyPictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     Form->ImgMenu->close();
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
