@@ -35,6 +35,8 @@ public:
     void SetConstructionOff() { ShowConstructionFlag = false; }
     void SetLabelsOn() { ShowLabelsFlag = true; }
     void SetLabelsOff() { ShowLabelsFlag = false; }
+    void SetEdgeColoursOn() { ShowEdgeColoursFlag = true; }
+    void SetEdgeColoursOff() { ShowEdgeColoursFlag = false; }
 
     // Drawing.
     void Resize(std::int32_t width, std::int32_t height);
@@ -53,7 +55,9 @@ public:
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }
     bool ShowLabels() const { return ShowLabelsFlag; }
-    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag}; }
+    // Whether every edge is drawn in the colour of its direction (EdgeColours.h) instead of black.
+    bool ShowEdgeColours() const { return ShowEdgeColoursFlag; }
+    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag, ShowEdgeColoursFlag}; }
     const TFigure& Vertices() const { return Figure; }
     std::int32_t N() const { return Dimension; }
     // The last step performed; Complete before the first.
@@ -75,6 +79,7 @@ public:
 private:
     bool ShowConstructionFlag = true;
     bool ShowLabelsFlag = true;
+    bool ShowEdgeColoursFlag = false;
     TFigure Figure;
     std::int32_t Dimension = 0;
     TBitmap& Picture;

@@ -682,4 +682,32 @@ TEST(FigureTest, BackGivesTheFigureOfTheStepsBeforeAtEveryThreadCount)
     }
 }
 
+TEST(FigureTest, DirectionIsTheCoordinateAnEdgeChanges)
+{
+    struct TCase {
+        std::size_t From;
+        std::size_t To;
+        int Direction;
+    };
+    // The 3-cube: 000 (vertex 0) joins 001, 010 and 100; 011 (2) and 111 (5) differ in the first.
+    TFigure cube;
+    RunCycles(cube, 3);
+    for (const TCase c : {TCase{0, 1, 1}, TCase{0, 3, 2}, TCase{0, 7, 3}, TCase{2, 5, 3}, TCase{3, 2, 1}, TCase{4, 4, 4}})
+        EXPECT_EQ(cube.LabelBits().Direction(c.From, c.To), c.Direction) << c.From << "-" << c.To;
+    // A Connect's new edges join equal labels: they change the coordinate the next Complete adds.
+    cube.Scale();
+    cube.Reflect();
+    cube.Connect();
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(cube.LabelBits().Direction(k, 15 - k), 4) << k;
+    // Labels of more than one word: the first character is coordinate 70.
+    TFigure wide;
+    RunCycles(wide, 1);
+    for (int i = 0; i < 69; ++i)
+        wide.Complete();
+    ASSERT_EQ(wide.LabelLength(), 70);
+    EXPECT_EQ(wide.LabelBits().Direction(0, 1), 70);
+    EXPECT_EQ(wide.LabelBits().Direction(1, 1), 71);
+}
+
 } // namespace

@@ -204,6 +204,11 @@ int TFigure::LabelOnes(std::size_t k) const
     return ones;
 }
 
+TFigure::TLabelBits TFigure::LabelBits() const
+{
+    return {Store->Labels.Data(), Store->Words(), Store->LabelLength};
+}
+
 std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
 {
     assert(k < Store->Count);

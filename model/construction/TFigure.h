@@ -11,6 +11,7 @@
 #include "model/ConstructionCycle.h"
 #include "TVertex.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,26 @@ public:
     void LabelDigits(std::size_t k, std::uint8_t* digits) const;
     // How many "1" characters vertex k's label has.
     int LabelOnes(std::size_t k) const;
+    // The labels as bits, for reading many at a time: label k is Words words from Data + k * Words,
+    // least significant first, with its last character in bit 0.
+    struct TLabelBits {
+        const std::uint64_t* Data;
+        int Words;
+        int Length;
+        // The coordinate the edge between vertices a and b changes: counted from 1 at the labels'
+        // end, the place of the first character in which their labels differ; for equal labels
+        // the coordinate the next Complete adds, Length + 1.
+        int Direction(std::size_t a, std::size_t b) const
+        {
+            for (int w = Words; w-- > 0;) {
+                const std::uint64_t differ = Data[a * Words + w] ^ Data[b * Words + w];
+                if (differ != 0)
+                    return w * 64 + 64 - std::countl_zero(differ);
+            }
+            return Length + 1;
+        }
+    };
+    TLabelBits LabelBits() const;
     std::span<const std::int32_t> Edges(std::size_t k) const;
     // The edge lists of vertices first .. last - 1, one after another in vertex order.
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;

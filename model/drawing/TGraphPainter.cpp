@@ -1,5 +1,6 @@
 #include "TGraphPainter.h"
 
+#include "EdgeColours.h"
 #include "PictureLayout.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
@@ -78,6 +79,7 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
 void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
                                 TBackdrop& backdrop, const TMotion* motion)
 {
+    Coloured = shown.EdgeColours;
     const bool edgesFirst = !motion && LayEdgesFirst(bitmap, figure, vertices);
     const TDrawing drawing{bitmap, figure, vertices, motion, edgesFirst};
     DrawPictureLayers(shown, [&](TPictureLayer layer) {
@@ -92,7 +94,9 @@ void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TE
         case TPictureLayer::Construction: {
             const TBackdrop::TRows rows = backdrop.DrawLayer(layer);
             // The edges are under it since the ground: they go over it again.
-            if (edgesFirst)
+            if (edgesFirst && Coloured)
+                EdgeLayer.PaintRows(bitmap, Inks(), rows.Top, rows.End);
+            else if (edgesFirst)
                 EdgeLayer.PaintRows(bitmap, EdgeColor, rows.Top, rows.End);
             return;
         }
@@ -107,6 +111,7 @@ void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TE
 
 void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
 {
+    Coloured = false;
     const TDrawing drawing{bitmap, figure, vertices, nullptr, false};
     DrawPictureLayers({.Construction = false, .Labels = showLabels},
                       [&](TPictureLayer layer) { DrawGraphLayer(drawing, layer); }, TPictureLayer::Edges);
@@ -135,7 +140,9 @@ void TGraphPainter::DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer)
         } else {
             Locate(drawing.Figure, drawing.Vertices);
         }
-        if (motion && !motion->SettledEntries.empty())
+        if (motion && !motion->SettledEntries.empty() && Coloured)
+            DrawGrowingColouredEdges(drawing.Bitmap, drawing.Figure, *motion);
+        else if (motion && !motion->SettledEntries.empty())
             DrawGrowingEdges(canvas, drawing.Figure, *motion);
         else if (!drawing.EdgesPainted)
             DrawEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, motion == nullptr);
@@ -187,13 +194,32 @@ void TGraphPainter::PaintGroundWithEdges(TBitmap& bitmap) const
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = PaperColor;
     canvas.Brush.Color = PaperColor;
-    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
+    if (Coloured)
+        EdgeLayer.PaintOnPaper(bitmap, Inks(), PaperColor);
+    else
+        EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
+}
+
+std::span<const TColor> TGraphPainter::Inks() const
+{
+    return EdgeColours;
+}
+
+void TGraphPainter::ResetEdgeLayer(TBitmap& bitmap)
+{
+    if (Coloured)
+        EdgeLayer.Reset(bitmap, Inks());
+    else
+        EdgeLayer.Reset(bitmap, EdgeColor);
 }
 
 void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const bool missingVertex = LayEdges(bitmap, figure, vertices, keep);
-    EdgeLayer.PaintOnto(bitmap, EdgeColor);
+    if (Coloured)
+        EdgeLayer.PaintOnto(bitmap, Inks());
+    else
+        EdgeLayer.PaintOnto(bitmap, EdgeColor);
     if (missingVertex)
         throw EListError();
 }
@@ -201,9 +227,11 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
 bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
-                      vertices, bitmap.Width(),         bitmap.Height()};
+                      vertices, bitmap.Width(),         bitmap.Height(),       Coloured,
+                      Coloured ? figure.LabelsVersion() : 0};
     const bool samePicture = Layered.Valid && Layered.Vertices == now.Vertices && Layered.Width == now.Width
-                             && Layered.Height == now.Height;
+                             && Layered.Height == now.Height && Layered.Coloured == now.Coloured
+                             && Layered.Labels == now.Labels;
     const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
     if (samePoints && Layered.Edges == now.Edges)
         return false;
@@ -229,8 +257,10 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     UsesPairTable = pointCount <= MaxPairTablePoints;
     auto start = [&](bool keepLines) {
         if (!keepLines)
-            EdgeLayer.Reset(bitmap, EdgeColor);
-        if (UsesPairTable)
+            ResetEdgeLayer(bitmap);
+        if (UsesPairTable && Coloured)
+            PairInks.assign(pointCount * pointCount, 0);
+        else if (UsesPairTable)
             PairBits.assign(pointCount * RowWords(pointCount), 0);
         const auto slots = static_cast<std::size_t>(TWorkers::Count());
         SeenBySlot.resize(slots);
@@ -241,7 +271,8 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
             TargetsBySlot[slot].reserve(pointCount);
         }
     };
-    const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
+    const auto read = Coloured ? (UsesPairTable ? &TGraphPainter::ReadPairInks : &TGraphPainter::ReadRunInks)
+                               : (UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns);
     start(reflected);
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
@@ -292,7 +323,9 @@ bool TGraphPainter::RestorePreviousLayer(const TSource& now)
     // now: empty, it only lets a pair already in the layer be drawn again, to the same pixels.
     const std::size_t pointCount = Locator.VertexPoints().size();
     UsesPairTable = pointCount <= MaxPairTablePoints;
-    if (UsesPairTable)
+    if (UsesPairTable && Coloured)
+        PairInks.assign(pointCount * pointCount, 0);
+    else if (UsesPairTable)
         PairBits.assign(pointCount * RowWords(pointCount), 0);
     return true;
 }
@@ -410,11 +443,20 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
+    const TFigure::TLabelBits labels = figure.LabelBits();
     TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
         std::uint64_t previous = ~std::uint64_t{0};
         for (std::size_t i = first; i < last; ++i) {
             const std::uint32_t from = pointOf[i];
             const std::uint32_t to = pointOf[count - 1 - i];
+            if (Coloured) {
+                const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
+                if (UsesPairTable)
+                    AddPairInk(from, to, ink);
+                else
+                    EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
+                continue;
+            }
             if (UsesPairTable) {
                 AddPair(from, to);
                 continue;
@@ -426,6 +468,107 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
             previous = pair;
         }
     });
+}
+
+void TGraphPainter::AddPairInk(std::uint32_t from, std::uint32_t to, std::uint8_t ink)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    std::atomic_ref<std::uint8_t> cell(PairInks[from * points.size() + to]);
+    // The part that raises the pair's ink draws its line in that ink; the mask keeps the highest.
+    for (std::uint8_t old = cell.load(std::memory_order_relaxed); old < ink;) {
+        if (cell.compare_exchange_weak(old, ink, std::memory_order_relaxed)) {
+            EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
+            return;
+        }
+    }
+}
+
+// Coloured edges with the pair table: every entry's ink is its own, so each entry goes to the
+// table by itself.
+bool TGraphPainter::ReadPairInks(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        for (std::size_t v = from; v < to && !missingVertex; ++v)
+            for (const std::int32_t k : figure.Edges(v)) {
+                if (NamesNoVertex(k, count)) {
+                    missingVertex = true;
+                    break;
+                }
+                AddPairInk(point, pointOf[k], EdgeInk(labels.Direction(v, static_cast<std::size_t>(k))));
+            }
+    });
+    return !missingVertex;
+}
+
+// Coloured edges without the pair table: within a run of vertices at one pixel each target is
+// drawn once, in the highest ink the run's entries give it.
+bool TGraphPainter::ReadRunInks(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>& seen = SeenBySlot[slot];
+    std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        for (std::size_t v = from; v < to && !missingVertex; ++v)
+            for (const std::int32_t k : figure.Edges(v)) {
+                if (NamesNoVertex(k, count)) {
+                    missingVertex = true;
+                    break;
+                }
+                const std::uint32_t target = pointOf[k];
+                const std::uint8_t ink = EdgeInk(labels.Direction(v, static_cast<std::size_t>(k)));
+                if (!seen[target])
+                    targets.push_back(target);
+                seen[target] = std::max(seen[target], ink);
+            }
+        const TPoint a = points[point];
+        for (const std::uint32_t target : targets) {
+            EdgeLayer.AddLine(a.X, a.Y, points[target].X, points[target].Y, seen[target]);
+            seen[target] = 0;
+        }
+        targets.clear();
+    });
+    return !missingVertex;
+}
+
+// DrawGrowingEdges in the edges' colours: the lines go into the edge layer, where the later
+// direction's lie on top whatever the order, and the layer is painted once they are all in.
+void TGraphPainter::DrawGrowingColouredEdges(TBitmap& bitmap, const TFigure& figure, const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    Layered.Valid = false;
+    ResetEdgeLayer(bitmap);
+    bool missingVertex = false;
+    for (std::size_t i = 0; i < figure.Count() && !missingVertex; ++i) {
+        const TPoint from = points[pointOf[i]];
+        const std::span<const std::int32_t> entries = figure.Edges(i);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (NamesNoVertex(entries[e], figure.Count())) {
+                missingVertex = true;
+                break;
+            }
+            TPoint to = points[pointOf[entries[e]]];
+            if (e >= motion.SettledEntries[i]) {
+                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
+                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+            }
+            EdgeLayer.AddLine(from.X, from.Y, to.X, to.Y, EdgeInk(labels.Direction(i, static_cast<std::size_t>(entries[e]))));
+        }
+    }
+    EdgeLayer.PaintOnto(bitmap, Inks());
+    if (missingVertex)
+        throw EListError();
 }
 
 // Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it

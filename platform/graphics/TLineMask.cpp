@@ -21,8 +21,16 @@ constexpr std::size_t BlockBytes = 64;
 
 } // namespace
 
+void TLineMask::Reset(TBitmap& bitmap, std::span<const TColor> inks)
+{
+    assert(!inks.empty());
+    Reset(bitmap, inks[0]);
+    TargetInks = inks;
+}
+
 void TLineMask::Reset(TBitmap& bitmap, TColor color)
 {
+    TargetInks = {};
     W = bitmap.Width();
     H = bitmap.Height();
     Target = nullptr;
@@ -89,6 +97,7 @@ void TLineMask::Swap(TLineMask& other)
     std::swap(Room, other.Room);
     std::swap(Target, other.Target);
     std::swap(TargetColor, other.TargetColor);
+    std::swap(TargetInks, other.TargetInks);
     const bool straight = DrewStraight;
     DrewStraight = other.DrewStraight.load();
     other.DrewStraight = straight;
@@ -110,6 +119,37 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2)
     std::uint8_t* marks = Marks.get();
     LineRaster::Trace(x1, y1, x2, y2, W, H, [marks](std::int64_t index, std::int64_t) {
         std::atomic_ref<std::uint8_t>(marks[index]).store(1, std::memory_order_relaxed);
+    });
+}
+
+void TLineMask::AddLine(int x1, int y1, int x2, int y2, std::uint8_t ink)
+{
+    assert(ink >= 1);
+    // The higher ink wins: a pixel is raised to the line's ink unless it holds a higher one.
+    if (Target) {
+        assert(ink <= TargetInks.size());
+        TColor* pixels = Target;
+        const std::span<const TColor> inks = TargetInks;
+        const TColor colour = inks[ink - 1];
+        auto inkOf = [inks](TColor c) {
+            const auto found = std::find(inks.begin(), inks.end(), c);
+            return found == inks.end() ? 0 : static_cast<int>(found - inks.begin()) + 1;
+        };
+        if (LineRaster::Trace(x1, y1, x2, y2, W, H, [pixels, colour, ink, &inkOf](std::int64_t index, std::int64_t) {
+                std::atomic_ref<TColor> pixel(pixels[index]);
+                TColor now = pixel.load(std::memory_order_relaxed);
+                while (inkOf(now) < ink && !pixel.compare_exchange_weak(now, colour, std::memory_order_relaxed))
+                    ;
+            }))
+            DrewStraight.store(true, std::memory_order_relaxed);
+        return;
+    }
+    std::uint8_t* marks = Marks.get();
+    LineRaster::Trace(x1, y1, x2, y2, W, H, [marks, ink](std::int64_t index, std::int64_t) {
+        std::atomic_ref<std::uint8_t> mark(marks[index]);
+        std::uint8_t now = mark.load(std::memory_order_relaxed);
+        while (now < ink && !mark.compare_exchange_weak(now, ink, std::memory_order_relaxed))
+            ;
     });
 }
 
@@ -162,19 +202,76 @@ bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, st
     return any;
 }
 
+// PaintRange for marks that name inks: each marked pixel takes its ink's colour.
+bool PaintInkRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, const TColor* inks,
+                   const TColor* paper)
+{
+    bool any = false;
+    std::size_t i = first;
+    for (; i + BlockBytes <= last; i += BlockBytes) {
+        std::uint64_t words[BlockBytes / sizeof(std::uint64_t)];
+        std::memcpy(words, marks + i, BlockBytes);
+        std::uint64_t seen = 0;
+        for (const std::uint64_t word : words)
+            seen |= word;
+        TColor* row = pixels + i;
+        if (seen == 0) {
+            if (paper)
+                std::fill(row, row + BlockBytes, *paper);
+            continue;
+        }
+        any = true;
+        std::uint8_t block[BlockBytes];
+        std::memcpy(block, words, BlockBytes);
+        for (std::size_t j = 0; j < BlockBytes; ++j) {
+            if (block[j])
+                row[j] = inks[block[j] - 1];
+            else if (paper)
+                row[j] = *paper;
+        }
+    }
+    for (; i < last; ++i) {
+        if (marks[i]) {
+            pixels[i] = inks[marks[i] - 1];
+            any = true;
+        } else if (paper) {
+            pixels[i] = *paper;
+        }
+    }
+    return any;
+}
+
+// One of the two, as the marks are.
+bool PaintMarks(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, TColor color,
+                const TColor* inks, const TColor* paper)
+{
+    return inks ? PaintInkRange(marks, pixels, first, last, inks, paper)
+                : PaintRange(marks, pixels, first, last, color, paper);
+}
+
 } // namespace
 
 void TLineMask::PaintOnto(TBitmap& bitmap, TColor color) const
 {
-    Paint(bitmap, color, nullptr);
+    Paint(bitmap, color, nullptr, nullptr);
 }
 
 void TLineMask::PaintOnPaper(TBitmap& bitmap, TColor color, TColor paper) const
 {
-    Paint(bitmap, color, &paper);
+    Paint(bitmap, color, nullptr, &paper);
 }
 
-void TLineMask::Paint(TBitmap& bitmap, TColor color, const TColor* paper) const
+void TLineMask::PaintOnto(TBitmap& bitmap, std::span<const TColor> inks) const
+{
+    Paint(bitmap, 0, inks.data(), nullptr);
+}
+
+void TLineMask::PaintOnPaper(TBitmap& bitmap, std::span<const TColor> inks, TColor paper) const
+{
+    Paint(bitmap, 0, inks.data(), &paper);
+}
+
+void TLineMask::Paint(TBitmap& bitmap, TColor color, const TColor* inks, const TColor* paper) const
 {
     assert(bitmap.Width() == W && bitmap.Height() == H);
     assert(Kept() || !paper);
@@ -187,8 +284,8 @@ void TLineMask::Paint(TBitmap& bitmap, TColor color, const TColor* paper) const
     const std::uint8_t* marks = Marks.get();
     TColor* pixels = bitmap.ScanLine(0);
     std::atomic<bool> touched = false;
-    TWorkers::ParallelFor(size, BytesPerPart, [&touched, marks, pixels, color, paper](std::size_t first, std::size_t last) {
-        if (PaintRange(marks, pixels, first, last, color, paper))
+    TWorkers::ParallelFor(size, BytesPerPart, [&touched, marks, pixels, color, inks, paper](std::size_t first, std::size_t last) {
+        if (PaintMarks(marks, pixels, first, last, color, inks, paper))
             touched.store(true, std::memory_order_relaxed);
     });
     if (touched || (paper && size > 0))
@@ -197,11 +294,21 @@ void TLineMask::Paint(TBitmap& bitmap, TColor color, const TColor* paper) const
 
 void TLineMask::PaintRows(TBitmap& bitmap, TColor color, int top, int end) const
 {
+    PaintRowsOf(bitmap, color, nullptr, top, end);
+}
+
+void TLineMask::PaintRows(TBitmap& bitmap, std::span<const TColor> inks, int top, int end) const
+{
+    PaintRowsOf(bitmap, 0, inks.data(), top, end);
+}
+
+void TLineMask::PaintRowsOf(TBitmap& bitmap, TColor color, const TColor* inks, int top, int end) const
+{
     assert(bitmap.Width() == W && bitmap.Height() == H && Kept());
     top = std::clamp(top, 0, H);
     end = std::clamp(end, top, H);
     const auto first = static_cast<std::size_t>(top) * static_cast<std::size_t>(W);
     const auto last = static_cast<std::size_t>(end) * static_cast<std::size_t>(W);
-    if (PaintRange(Marks.get(), bitmap.ScanLine(0), first, last, color, nullptr))
+    if (PaintMarks(Marks.get(), bitmap.ScanLine(0), first, last, color, inks, nullptr))
         bitmap.Changed();
 }
