@@ -1,6 +1,7 @@
 #include "TZarelForm.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/FigureSummary.h"
 #include "model/TZarel.h"
 #include "output/PictureSave.h"
 #include "platform/graphics/TBitmap.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/TPopupMenu.h"
 #include "platform/ui/TSaveDialog.h"
 #include "TZarelIcon.h"
+
+#include <filesystem>
 
 
 TZarelForm* ZarelForm = nullptr;
@@ -33,9 +36,6 @@ constexpr TBounds PicBtnBounds{106, 4, 50, 28};
 constexpr TBounds Panel2Bounds{159, 0, 101, 36};
 constexpr TBounds CBConstructionBounds{4, 2, 92, 16};
 constexpr TBounds CBLabelBounds{4, 17, 92, 16};
-
-// "Save picture as" offers PNG first: "Pic" already gives the BMP.
-constexpr TPictureFormat OfferedFormat = TPictureFormat::Png;
 
 // Every control uses the window's font; its height is in pixels, whatever the screen's resolution.
 const TFormFont FormFont{"MS Sans Serif", 11, clBlack};
@@ -107,10 +107,16 @@ void TZarelForm::LoadLayout()
     CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](TObject* s) { CBLabelClick(s); });
 
     ImgMenu = new TPopupMenu(this);
+    FigureItem = ImgMenu->AddInfoLine();
+    ImgMenu->AddSeparator();
     BackItem = ImgMenu->AddItem("Back", [this](TObject* s) { BackClick(s); }, "Backspace");
     CopyPictureItem = ImgMenu->AddItem("Copy picture", [this](TObject* s) { CopyPictureClick(s); }, "Ctrl+C");
-    SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); });
-    ImgMenu->AttachTo(Img);
+    SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); }, "Ctrl+S");
+    ImgMenu->AddSeparator();
+    ColourEdgesItem = ImgMenu->AddCheckItem("Colour edges by direction", [this](TObject* s) { ColourEdgesClick(s); });
+    FullScreenItem = ImgMenu->AddCheckItem("Full screen", [this](TObject* s) { FullScreenClick(s); }, "F11");
+    ImgMenu->OnPopup = [this](TObject* s) { ImgMenuPopup(s); };
+    ImgMenu->AttachTo(Img, {"Shift+F10", "Menu"});
 
     setTabOrder(NextBtn, QuitBtn);
     setTabOrder(QuitBtn, PicBtn);
@@ -224,12 +230,44 @@ void TZarelForm::SavePictureAsClick(TObject*)
     dialog.Title = "Save picture as";
     for (const TPictureFormatInfo& info : PictureFormats())
         dialog.Filters.push_back({std::string(info.Title), std::string(info.Extension)});
-    dialog.FilterIndex = static_cast<std::size_t>(OfferedFormat);
-    dialog.FileName = PictureFileName(*Model, OfferedFormat);
+    dialog.InitialDir = LastSaveFolder;
+    dialog.FilterIndex = static_cast<std::size_t>(LastSaveFormat);
+    dialog.FileName = PictureFileName(*Model, LastSaveFormat);
     if (!dialog.Execute())
         return;
     const TSaveTarget target = SaveTarget(dialog.FileName, PictureFormats()[dialog.FilterIndex].Format);
+    LastSaveFolder = std::filesystem::path(target.Path).parent_path().string();
+    LastSaveFormat = target.Format;
     // A large vector picture takes seconds.
     const TBusyCursor busy;
     SavePictureAs(*Model, target.Path, target.Format);
+}
+
+void TZarelForm::ImgMenuPopup(TObject*)
+{
+    if (Model)
+        FigureItem->setText(QString::fromStdString(FigureSummary(*Model)));
+    // The window manager may have filled the screen or ended it without a word.
+    FullScreenItem->setChecked(isFullScreen());
+}
+
+void TZarelForm::ColourEdgesClick(TObject*)
+{
+    if (!Model)
+        return;
+    if (ColourEdgesItem->Checked())
+        Model->SetEdgeColoursOn();
+    else
+        Model->SetEdgeColoursOff();
+    // As a check box does: the flag, then a re-fit to the unchanged size, which redraws.
+    Model->Resize(Img->width(), Img->height());
+}
+
+void TZarelForm::FullScreenClick(TObject*)
+{
+    // The picture re-fits on the resize that follows, as on any other.
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
 }

@@ -61,7 +61,7 @@ using Inspect = TZarelFormInspector;
 
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
-TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)
+TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels, bool edgeColours = false)
 {
     TBitmap bitmap(Application->SurfaceDefaults());
     bitmap.SetHeight(height);
@@ -72,6 +72,8 @@ TBitmap ReferencePicture(int width, int height, int presses, bool construction, 
         model.SetConstructionOff();
     if (!labels)
         model.SetLabelsOff();
+    if (edgeColours)
+        model.SetEdgeColoursOn();
     model.Resize(width, height);
     return bitmap;
 }
@@ -505,11 +507,124 @@ TEST_F(TZarelFormTest, ARightClickOnThePictureOpensItsMenu)
     QStringList captions;
     for (const QAction* action : Form->ImgMenu->actions())
         captions << action->text();
-    EXPECT_EQ(captions, QStringList({"Back", "Copy picture", "Save picture as\u2026"}));
-    EXPECT_EQ(Form->BackItem->shortcut(), QKeySequence(Qt::Key_Backspace));
-    EXPECT_EQ(Form->CopyPictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(captions, QStringList({"n = 0, Complete: 1 vertex, 0 edges", "", "Back", "Copy picture",
+                                     "Save picture as\u2026", "", "Colour edges by direction", "Full screen"}));
+    EXPECT_EQ(Form->ImgMenu->pos(), Form->Img->mapToGlobal(QPoint(100, 120)));
     Form->ImgMenu->close();
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+}
+
+TEST_F(TZarelFormTest, TheMenuShowsEachItemsKeyAndChecksNothingAtStart)
+{
+    const struct {
+        TMenuItem* Item;
+        QKeySequence Key;
+        bool Checkable;
+    } items[] = {
+        {Form->BackItem, QKeySequence(Qt::Key_Backspace), false},
+        {Form->CopyPictureItem, QKeySequence(Qt::CTRL | Qt::Key_C), false},
+        {Form->SavePictureAsItem, QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {Form->ColourEdgesItem, QKeySequence(), true},
+        {Form->FullScreenItem, QKeySequence(Qt::Key_F11), true},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.Item->text().toStdString());
+        EXPECT_EQ(i.Item->shortcut(), i.Key);
+        EXPECT_TRUE(i.Key.isEmpty() || i.Item->isShortcutVisibleInContextMenu());
+        EXPECT_TRUE(i.Item->isEnabled());
+        EXPECT_EQ(i.Item->isCheckable(), i.Checkable);
+        EXPECT_FALSE(i.Item->Checked());
+    }
+    EXPECT_FALSE(Model().ShowEdgeColours());
+}
+
+// The first line tells the figure shown, and cannot be chosen.
+TEST_F(TZarelFormTest, TheMenusFirstLineTellsTheFigure)
+{
+    const struct {
+        int Presses;
+        const char* Line;
+    } cases[] = {
+        {0, "n = 0, Complete: 1 vertex, 0 edges"},
+        {3, "n = 0, Connect: 2 vertices, 1 edge"},
+        {12, "n = 3, Complete: 8 vertices, 12 edges"},
+        {14, "n = 3, Reflect: 16 vertices, 24 edges"},
+    };
+    int done = 0;
+    for (const auto& c : cases) {
+        Press(c.Presses - done);
+        done = c.Presses;
+        Form->ImgMenu->popup(Form->Img->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->ImgMenu));
+        EXPECT_EQ(Form->ImgMenu->actions().front(), Form->FigureItem);
+        EXPECT_EQ(Form->FigureItem->text().toStdString(), c.Line);
+        EXPECT_FALSE(Form->FigureItem->isEnabled());
+        Form->ImgMenu->close();
+    }
+}
+
+TEST_F(TZarelFormTest, ShiftF10AndTheMenuKeyOpenTheMenuAtThePicture)
+{
+    Activate();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_FALSE(Form->ImgMenu->isVisible());
+        QTest::keyClick(Form, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->ImgMenu));
+        EXPECT_EQ(Form->ImgMenu->pos(), Form->Img->mapToGlobal(QPoint(0, 0)));
+        Form->ImgMenu->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+}
+
+TEST_F(TZarelFormTest, ColourEdgesByDirectionRedrawsAtOnceAndChangesNothingElse)
+{
+    Press(2 * StepsPerCycle + 3);
+    const TBitmap before(Picture());
+    Form->ColourEdgesItem->trigger();
+    EXPECT_TRUE(Form->ColourEdgesItem->Checked());
+    EXPECT_TRUE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 2 * StepsPerCycle + 3, true, true, true), Picture()));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
+    EXPECT_EQ(Model().StepName(), "Connect");
+    Form->ColourEdgesItem->trigger();
+    EXPECT_FALSE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(before, Picture()));
+    Form->ColourEdgesItem->trigger();
+    // The colours stay through the steps and a resize, and Pic saves them.
+    Press(2);
+    ResizeWindow(400, 350);
+    EXPECT_TRUE(SamePicture(ReferencePicture(396, 310, 2 * StepsPerCycle + 5, true, true, true), Picture()));
+    Form->PicBtn->click();
+    const std::vector<std::uint8_t> saved = ReadWholeFile(Folder / "Zarel03S.bmp");
+    const TBmpHeaders headers = DecodeBmpHeaders(saved);
+    EXPECT_TRUE(SamePicture(Picture(), BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(saved, headers))));
+    ResizeWindow(260, 297);
+    Form->ColourEdgesItem->trigger();
+    EXPECT_FALSE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 1, true, true), Picture()));
+}
+
+TEST_F(TZarelFormTest, F11FillsTheScreenAndBackAndThePictureRefits)
+{
+    Activate();
+    Press(StepsPerCycle + 1);
+    const QSize screen = Form->screen()->geometry().size();
+    QTest::keyClick(Form, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == screen; }));
+    EXPECT_TRUE(Form->isFullScreen());
+    EXPECT_EQ(Picture().Width(), screen.width() - 4);
+    EXPECT_EQ(Picture().Height(), screen.height() - 40);
+    EXPECT_TRUE(SamePicture(ReferencePicture(screen.width() - 4, screen.height() - 40, StepsPerCycle + 1, true, true),
+                            Picture()));
+    QTest::keyClick(Form, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == QSize(260, 297); }));
+    EXPECT_FALSE(Form->isFullScreen());
+    EXPECT_EQ(Picture().Width(), 256);
+    EXPECT_EQ(Picture().Height(), 257);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 1, true, true), Picture()));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
 }
 
 TEST_F(TZarelFormTest, CopyAndCtrlCPutThePictureShownOnTheClipboard)
@@ -573,6 +688,35 @@ TEST_F(TZarelFormTest, SavePictureAsProposesThePicturesNameAsPngInTheCurrentFold
     EXPECT_TRUE(proposed.endsWith("/Zarel00C.png")) << proposed.toStdString();
     // Cancelled: nothing written.
     EXPECT_TRUE(Dir.FileNames().empty());
+}
+
+TEST_F(TZarelFormTest, CtrlSOpensSaveAsWhichRemembersTheFolderAndFormatLastUsed)
+{
+    Activate();
+    Press(StepsPerCycle + 2);
+    const fs::path slides = Folder / "slides";
+    fs::create_directory(slides);
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{SaveAs(slides / "cube", SvgFilter)}));
+    QTest::keyClick(Form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(ReadFileText(slides / "cube.svg").rfind("<?xml", 0), 0u);
+    Press(1);
+    Activate(); // the window the dialog left
+    QString proposed, folder, filter;
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{[&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        folder = files->directory().absolutePath();
+        filter = files->selectedNameFilter();
+        proposed = files->selectedFiles().value(0);
+        files->reject();
+        return true;
+    }}));
+    QTest::keyClick(Form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.toStdString(), fs::canonical(slides).string());
+    EXPECT_EQ(filter, "SVG drawing (*.svg)");
+    EXPECT_TRUE(proposed.endsWith("/Zarel01C.svg")) << proposed.toStdString();
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
 }
 
 TEST_F(TZarelFormTest, AFailedSaveAsShowsTheErrorBoxAndChangesNothing)
