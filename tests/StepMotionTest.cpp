@@ -35,9 +35,9 @@ struct TPicture {
 TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
 {
     TPicture square(2 * StepsPerCycle); // angles pi/4, 3pi/4, 5pi/4, 7pi/4
-    TStepMotion motion(square.Model.Vertices());
     square.Model.Scale();
-    ASSERT_TRUE(motion.Moves(square.Model.Vertices()));
+    TStepMotion motion(square.Model.Vertices(), square.Model.LastStep());
+    ASSERT_TRUE(motion.Moves());
     const auto at = motion.At(square.Model.Vertices(), 0.25);
     ASSERT_EQ(at.Angles.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -50,8 +50,8 @@ TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
 TEST(StepMotion, ReflectFoldsTheNewHalfAtItsOwnAngles)
 {
     TPicture scaled(2 * StepsPerCycle + 1); // angles pi/8, 3pi/8, 5pi/8, 7pi/8
-    TStepMotion motion(scaled.Model.Vertices());
     scaled.Model.Reflect();
+    TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
     const TFigure& reflected = scaled.Model.Vertices();
     const auto at = motion.At(reflected, 0.75);
     ASSERT_EQ(at.Angles.size(), 8u);
@@ -66,8 +66,8 @@ TEST(StepMotion, OnlyReflectFolds)
 {
     for (std::uint64_t steps = 8; steps < 12; ++steps) {
         TPicture picture(steps);
-        TStepMotion motion(picture.Model.Vertices());
         PerformStep(picture.Model, steps);
+        TStepMotion motion(picture.Model.Vertices(), picture.Model.LastStep());
         const auto at = motion.At(picture.Model.Vertices(), 0.25);
         const bool reflect = steps % StepsPerCycle == 1;
         EXPECT_EQ(at.Fold.First, reflect ? picture.Model.Vertices().Count() / 2 : TVertexLocator::TFold{}.First)
@@ -80,9 +80,9 @@ TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
 {
     TPicture reflected(2 * StepsPerCycle + 2);
     const std::vector<std::size_t> before = {2, 1, 0, 1, 1, 0, 1, 2}; // entries of the two squares
-    TStepMotion motion(reflected.Model.Vertices());
     reflected.Model.Connect();
-    ASSERT_TRUE(motion.Moves(reflected.Model.Vertices()));
+    TStepMotion motion(reflected.Model.Vertices(), reflected.Model.LastStep());
+    ASSERT_TRUE(motion.Moves());
     const auto at = motion.At(reflected.Model.Vertices(), 0.5);
     ASSERT_EQ(at.SettledEntries.size(), 8u);
     for (std::size_t k = 0; k < 8; ++k) {
@@ -95,9 +95,9 @@ TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
 TEST(StepMotion, CompleteMovesNothing)
 {
     TPicture connected(2 * StepsPerCycle + 3);
-    TStepMotion motion(connected.Model.Vertices());
     connected.Model.Complete();
-    EXPECT_FALSE(motion.Moves(connected.Model.Vertices()));
+    TStepMotion motion(connected.Model.Vertices(), connected.Model.LastStep());
+    EXPECT_FALSE(motion.Moves());
 }
 
 TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
@@ -119,7 +119,7 @@ TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
                 picture.Model.SetEdgeColoursOn();
             picture.Model.Resize(256, 257);
             const TBitmap drawn(picture.Bitmap);
-            TStepMotion rest(picture.Model.Vertices());
+            TStepMotion rest(picture.Model.Vertices(), TStep::Complete);
             picture.Model.RedrawMoving(rest.At(picture.Model.Vertices(), 0.5));
             EXPECT_TRUE(SamePicture(drawn, picture.Bitmap));
             // Every entry growing, all the way: the edge pass of growing edges draws the same.
@@ -142,8 +142,8 @@ TEST(StepMotion, AGrowingEdgeEndsItsPartOfTheWay)
         if (colours)
             reflected.Model.SetEdgeColoursOn();
         const TColor ink = colours ? EdgeColour(1) : clBlack;
-        TStepMotion motion(reflected.Model.Vertices());
         reflected.Model.Connect();
+        TStepMotion motion(reflected.Model.Vertices(), reflected.Model.LastStep());
         reflected.Model.RedrawMoving(motion.At(reflected.Model.Vertices(), 0.5));
         // Half of 206 rows: the line ends before row 25 + 103 = 128; the circles cover rows 23 to
         // 26 and 229 to 232.
@@ -167,8 +167,8 @@ TEST(StepMotion, TheNewVertexTurnsOnTheAxisInItsColumn)
         TPicture scaled(1);
         scaled.Model.SetConstructionOff();
         scaled.Model.SetLabelsOff();
-        TStepMotion motion(scaled.Model.Vertices());
         scaled.Model.Reflect();
+        TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
         scaled.Model.RedrawMoving(motion.At(scaled.Model.Vertices(), c.T));
         // Each circle's outline crosses its column two rows above its centre and one below; the
         // column is white elsewhere.
@@ -192,8 +192,8 @@ TEST(StepMotion, AFoldingFrameIsThePlainDrawingAtTheFoldedPlaces)
             // Coloured edges from the 4-cube on.
             if (cycles >= 4)
                 scaled.Model.SetEdgeColoursOn();
-            TStepMotion motion(scaled.Model.Vertices());
             scaled.Model.Reflect();
+            TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
             const auto at = motion.At(scaled.Model.Vertices(), t);
             scaled.Model.RedrawMoving(at);
             TBitmap expected(scaled.Bitmap);
