@@ -14,6 +14,7 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPopupMenu.h"
 #include "platform/ui/TSaveDialog.h"
+#include "platform/ui/TTimer.h"
 #include "TZarelIcon.h"
 
 #include <filesystem>
@@ -113,10 +114,14 @@ void TZarelForm::LoadLayout()
     CopyPictureItem = ImgMenu->AddItem("Copy picture", [this](TObject* s) { CopyPictureClick(s); }, "Ctrl+C");
     SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); }, "Ctrl+S");
     ImgMenu->AddSeparator();
+    AnimateStepsItem = ImgMenu->AddCheckItem("Animate steps", [this](TObject* s) { AnimateStepsClick(s); });
     ColourEdgesItem = ImgMenu->AddCheckItem("Colour edges by direction", [this](TObject* s) { ColourEdgesClick(s); });
     FullScreenItem = ImgMenu->AddCheckItem("Full screen", [this](TObject* s) { FullScreenClick(s); }, "F11");
     ImgMenu->OnPopup = [this](TObject* s) { ImgMenuPopup(s); };
     ImgMenu->AttachTo(Img, {"Shift+F10", "Menu"});
+    MotionTimer = new TTimer(this);
+    MotionTimer->SetInterval(TStepPlayback::TickMs);
+    MotionTimer->OnTimer = [this](TObject* s) { MotionTimerTimer(s); };
 
     setTabOrder(NextBtn, QuitBtn);
     setTabOrder(QuitBtn, PicBtn);
@@ -155,9 +160,13 @@ void TZarelForm::NextBtnClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     // Steps on large figures take seconds; the cursor says so while the loop is blocked.
     const TBusyCursor busy;
-    PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
+    if (AnimateStepsItem->Checked())
+        MotionTimer->SetEnabled(Playback.Play(*Model, static_cast<std::uint64_t>(StepIndex)));
+    else
+        PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
     ++StepIndex;
     if (StepIndex >= StepsPerCycle)
         StepIndex = 0;
@@ -170,6 +179,7 @@ void TZarelForm::FormResize(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     Model->Resize(Img->width(), Img->height());
 }
 
@@ -177,6 +187,7 @@ void TZarelForm::CBConstructionClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     if (CBConstruction->Checked())
         Model->SetConstructionOn();
     else
@@ -189,6 +200,7 @@ void TZarelForm::CBLabelClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     if (CBLabel->Checked())
         Model->SetLabelsOn();
     else
@@ -201,6 +213,7 @@ void TZarelForm::PicBtnClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     SavePicture(*Model);
 }
 
@@ -208,6 +221,7 @@ void TZarelForm::BackClick(TObject*)
 {
     if (!Model || !Model->CanGoBack())
         return;
+    StopMotion();
     const TBusyCursor busy;
     Model->Back();
     // The window's steps follow the cycle, so the step taken back is the one before StepIndex.
@@ -219,6 +233,7 @@ void TZarelForm::CopyPictureClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     Clipboard().Assign(Model->Bitmap());
 }
 
@@ -226,6 +241,7 @@ void TZarelForm::SavePictureAsClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     TSaveDialog dialog(this);
     dialog.Title = "Save picture as";
     for (const TPictureFormatInfo& info : PictureFormats())
@@ -251,10 +267,36 @@ void TZarelForm::ImgMenuPopup(TObject*)
     FullScreenItem->setChecked(isFullScreen());
 }
 
+void TZarelForm::AnimateStepsClick(TObject*)
+{
+    // Off, a motion under way ends with the step's picture; on, the next step moves.
+    FinishMotion();
+}
+
+void TZarelForm::MotionTimerTimer(TObject*)
+{
+    if (!Playback.Tick())
+        MotionTimer->SetEnabled(false);
+    Repaint();
+}
+
+void TZarelForm::FinishMotion()
+{
+    Playback.Finish();
+    MotionTimer->SetEnabled(false);
+}
+
+void TZarelForm::StopMotion()
+{
+    Playback.Stop();
+    MotionTimer->SetEnabled(false);
+}
+
 void TZarelForm::ColourEdgesClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     if (ColourEdgesItem->Checked())
         Model->SetEdgeColoursOn();
     else

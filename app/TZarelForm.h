@@ -1,12 +1,13 @@
 #pragma once
 // The main window: the picture above a strip with the buttons "Next", "Quit", "Pic" and the check
 // boxes "Construction" and "Labels", and a menu on the picture for a lesson: it tells the figure,
-// takes the last step back, copies the picture or saves it in another format, colours the edges
-// by direction and fills the screen. It owns the one model and turns each user action into model operations; it checks
+// takes the last step back, copies the picture or saves it in another format, has each step
+// shown moving, colours the edges by direction and fills the screen. It owns the one model and turns each user action into model operations; it checks
 // nothing and draws nothing itself.
 
 #include "platform/ui/TForm.h"
 
+#include "model/TStepPlayback.h"
 #include "output/PictureFormat.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class TImage;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TTimer;
 class TZarel;
 
 class TZarelForm : public TForm {
@@ -42,8 +44,10 @@ public:
     TMenuItem* BackItem = nullptr;
     TMenuItem* CopyPictureItem = nullptr;
     TMenuItem* SavePictureAsItem = nullptr;
+    TMenuItem* AnimateStepsItem = nullptr;
     TMenuItem* ColourEdgesItem = nullptr;
     TMenuItem* FullScreenItem = nullptr;
+    TTimer* MotionTimer = nullptr;
 
     // Each handler is given the object that raised its event and, by design, ignores it.
     void FormCreate(TObject* Sender);
@@ -58,6 +62,8 @@ public:
     void CopyPictureClick(TObject* Sender);
     void SavePictureAsClick(TObject* Sender);
     void ImgMenuPopup(TObject* Sender);
+    void AnimateStepsClick(TObject* Sender);
+    void MotionTimerTimer(TObject* Sender);
     void ColourEdgesClick(TObject* Sender);
     void FullScreenClick(TObject* Sender);
 
@@ -77,6 +83,12 @@ private:
     // current folder, and PNG, for "Pic" gives the BMP already.
     std::string LastSaveFolder;
     TPictureFormat LastSaveFormat = TPictureFormat::Png;
+    // The step shown moving, while "Animate steps" is on.
+    TStepPlayback Playback;
+    // Any action but Back ends a motion first with the step's own picture, which Pic then saves;
+    // Back ends it where it is and goes back from there.
+    void FinishMotion();
+    void StopMotion();
 };
 
 // The one main window; set before its layout loads and its FormCreate runs.

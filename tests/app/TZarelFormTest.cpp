@@ -3,6 +3,8 @@
 
 #include "app/TZarelForm.h"
 #include "model/ConstructionCycle.h"
+#include "model/drawing/TStepMotion.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/BitmapImage.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPixelStyle.h"
 #include "platform/ui/TPopupMenu.h"
+#include "platform/ui/TTimer.h"
 #include "support/BmpDecoder.h"
 #include "support/ErrorBoxWatcher.h"
 #include "support/FileReader.h"
@@ -52,6 +55,7 @@ public:
     static std::int32_t StepIndex(const TZarelForm& form) { return form.StepIndex; }
     static TZarel* Model(const TZarelForm& form) { return form.Model.get(); }
     static TBitmap* TemplateBitmap(const TZarelForm& form) { return form.TemplateBitmap.get(); }
+    static TStepPlayback& Playback(TZarelForm& form) { return form.Playback; }
 };
 
 namespace {
@@ -508,7 +512,8 @@ TEST_F(TZarelFormTest, ARightClickOnThePictureOpensItsMenu)
     for (const QAction* action : Form->ImgMenu->actions())
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"n = 0, Complete: 1 vertex, 0 edges", "", "Back", "Copy picture",
-                                     "Save picture as\u2026", "", "Colour edges by direction", "Full screen"}));
+                                     "Save picture as\u2026", "", "Animate steps", "Colour edges by direction",
+                                     "Full screen"}));
     EXPECT_EQ(Form->ImgMenu->pos(), Form->Img->mapToGlobal(QPoint(100, 120)));
     Form->ImgMenu->close();
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
@@ -524,6 +529,7 @@ TEST_F(TZarelFormTest, TheMenuShowsEachItemsKeyAndChecksNothingAtStart)
         {Form->BackItem, QKeySequence(Qt::Key_Backspace), false},
         {Form->CopyPictureItem, QKeySequence(Qt::CTRL | Qt::Key_C), false},
         {Form->SavePictureAsItem, QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {Form->AnimateStepsItem, QKeySequence(), true},
         {Form->ColourEdgesItem, QKeySequence(), true},
         {Form->FullScreenItem, QKeySequence(Qt::Key_F11), true},
     };
@@ -604,6 +610,98 @@ TEST_F(TZarelFormTest, ColourEdgesByDirectionRedrawsAtOnceAndChangesNothingElse)
     Form->ColourEdgesItem->trigger();
     EXPECT_FALSE(Model().ShowEdgeColours());
     EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 1, true, true), Picture()));
+}
+
+namespace {
+
+// The picture after the presses with the last step's motion t of the way, drawn by another model.
+TBitmap MovingPicture(int presses, double t)
+{
+    TBitmap bitmap = ReferencePicture(256, 257, presses, true, true);
+    TZarel model(bitmap);
+    PerformSteps(model, static_cast<std::uint64_t>(presses));
+    TStepMotion motion(model.Vertices(), model.LastStep());
+    model.RedrawMoving(motion.At(model.Vertices(), t));
+    return bitmap;
+}
+
+} // namespace
+
+// With "Animate steps" on, Next shows the step's in-between frames, each for the time it is shown
+// (the window's clock is the test's here), and the step's picture when the motion's time is up.
+TEST_F(TZarelFormTest, AnimateStepsShowsEachStepMovingAndThenItsPicture)
+{
+    double now = 0;
+    Inspect::Playback(*Form).SetClock([&now] { return now; });
+    Press(2 * StepsPerCycle + 1);
+    Form->AnimateStepsItem->trigger();
+    EXPECT_TRUE(Form->AnimateStepsItem->Checked());
+    const int presses = 2 * StepsPerCycle + 2; // the Reflect to n = 3
+    Form->NextBtn->click();
+    EXPECT_EQ(Inspect::StepIndex(*Form), 2);
+    EXPECT_EQ(Model().StepName(), "Reflect");
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(MovingPicture(presses, 0), Picture()));
+    EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
+    now = 0.4;
+    Form->MotionTimerTimer(Form->MotionTimer);
+    EXPECT_TRUE(SamePicture(MovingPicture(presses, 0.5), Picture()));
+    now = TStepPlayback::Duration;
+    Form->MotionTimerTimer(Form->MotionTimer);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, presses, true, true), Picture()));
+    // A Connect moves, and Next during its motion goes on to the Complete, which moves nothing:
+    // its picture at once.
+    Press(2);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, presses + 2, true, true), Picture()));
+}
+
+TEST_F(TZarelFormTest, DuringAMotionPicSavesTheStepsPictureNextGoesOnAndBackReturnsToThePictureBefore)
+{
+    double now = 0;
+    Inspect::Playback(*Form).SetClock([&now] { return now; });
+    Activate();
+    Press(StepsPerCycle);
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click(); // a Scale
+    ASSERT_TRUE(Form->MotionTimer->Enabled());
+    Form->PicBtn->click();
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    const std::vector<std::uint8_t> saved = ReadWholeFile(Folder / "Zarel01S.bmp");
+    const TBmpHeaders headers = DecodeBmpHeaders(saved);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 1, true, true),
+                            BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(saved, headers))));
+
+    Form->NextBtn->click(); // a Reflect, then at once a Connect
+    ASSERT_TRUE(Form->MotionTimer->Enabled());
+    Form->NextBtn->click();
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    EXPECT_EQ(Model().StepName(), "Connect");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
+    EXPECT_TRUE(SamePicture(MovingPicture(StepsPerCycle + 3, 0), Picture()));
+
+    QTest::keyClick(Form, Qt::Key_Backspace);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_EQ(Model().StepName(), "Reflect");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 2);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 2, true, true), Picture()));
+}
+
+// On the window's own clock the timer plays the motion out by itself.
+TEST_F(TZarelFormTest, TheMotionEndsByItselfWithTheStepsPicture)
+{
+    Press(3 * StepsPerCycle + 1);
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click();
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->MotionTimer->Enabled(); }));
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 2, true, true), Picture()));
+    // Off again, Next shows the step's picture at once.
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click();
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 3, true, true), Picture()));
 }
 
 TEST_F(TZarelFormTest, F11FillsTheScreenAndBackAndThePictureRefits)
