@@ -1,12 +1,16 @@
 // What a lesson's keys cost at n = 12, 20 and 24 on the window's first picture size: each step
 // of the last cycle to n with its redraw ("Step"), and Back over it with its redraw right after
 // it ("Back"), and the whole cycle forward and back ("Cycle": Back over Connect then follows Back
-// over Complete), one thread and all. Each run starts from a model taken freshly to where it
-// starts (not timed). Beside the time, each reports the memory the operation kept (resident memory after it
+// over Complete), one thread and all; and each step played as the window plays it with "Animate
+// steps" on ("Animated": the step, its frames on ticks 40 ms apart as the window's timer gives
+// them, the step's own picture), once with nothing learnt about the frames and once after a
+// first motion of that kind ("Animated again"), with the frames drawn counted. Each run starts
+// from a model taken freshly to where it starts (not timed). Beside the time, each reports the memory the operation kept (resident memory after it
 // less before it, in MiB) and the most it held on top of what was there before (the peak, read
 // after the kernel's peak counter is reset).
 #include "model/ConstructionCycle.h"
 #include "model/TPictureModel.h"
+#include "model/TStepPlayback.h"
 #include "model/TZarel.h"
 #include "platform/system/TWorkers.h"
 
@@ -15,7 +19,9 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,6 +112,49 @@ void Run(benchmark::State& state, std::uint64_t first, std::uint64_t count, bool
     memory.Report(state);
 }
 
+// The step played as the window plays it: a tick every TickMs from the start of the motion, each
+// drawing the frame its time calls for, until the step's own picture is shown. With again, a
+// motion of the same kind of step is played first (not timed), so that its frames' cost is known.
+void Animated(benchmark::State& state, std::uint64_t position, bool again)
+{
+    const int n = static_cast<int>(state.range(0));
+    TMemoryWatch memory;
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TWorkers::SetCount(static_cast<int>(state.range(1)));
+        TStepPlayback playback;
+        if (again) {
+            auto earlier = ModelAt(n - 1, position);
+            if (playback.Play(earlier->Model(), position))
+                playback.Finish();
+        }
+        auto picture = ModelAt(n, position);
+        TZarel& model = picture->Model();
+        int drawn = 0;
+        const int id = model.Bitmap().Subscribe([&drawn] { ++drawn; });
+        memory.Start();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        bool playing = playback.Play(model, position);
+        int frame = playing ? 1 : 0;
+        for (int tick = 1; playing; ++tick) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(tick * TStepPlayback::TickMs));
+            playing = playback.Tick();
+            frame += playing ? 1 : 0;
+        }
+        state.PauseTiming();
+        memory.Stop();
+        model.Bitmap().Unsubscribe(id);
+        frames += frame;
+        TWorkers::SetCount(0);
+        picture.reset();
+        state.ResumeTiming();
+    }
+    memory.Report(state);
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+
 const bool Registered = [] {
     const int all = TWorkers::AvailableProcessors();
     struct TRun {
@@ -125,6 +174,18 @@ const bool Registered = [] {
                     benchmark::RegisterBenchmark(name.c_str(), [run, back](benchmark::State& state) {
                         Run(state, run.First, run.Count, back);
                     })
+                        ->Args({n, threads})
+                        ->ArgNames({"n", "threads"})
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime()
+                        ->Iterations(Iterations);
+                }
+    for (const int n : Dimensions)
+        for (const int threads : {1, all})
+            for (std::uint64_t k = 0; k + 1 < StepsPerCycle; ++k)
+                for (const bool again : {false, true}) {
+                    const std::string name = std::string(again ? "Animated again/" : "Animated/") + std::string(StepName(StepAt(k)));
+                    benchmark::RegisterBenchmark(name.c_str(), [k, again](benchmark::State& state) { Animated(state, k, again); })
                         ->Args({n, threads})
                         ->ArgNames({"n", "threads"})
                         ->Unit(benchmark::kMillisecond)

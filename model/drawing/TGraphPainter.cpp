@@ -140,10 +140,8 @@ void TGraphPainter::DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer)
         } else {
             Locate(drawing.Figure, drawing.Vertices);
         }
-        if (motion && !motion->SettledEntries.empty() && Coloured)
-            DrawGrowingColouredEdges(drawing.Bitmap, drawing.Figure, *motion);
-        else if (motion && !motion->SettledEntries.empty())
-            DrawGrowingEdges(canvas, drawing.Figure, *motion);
+        if (motion && !motion->SettledEntries.empty())
+            DrawGrowingEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, *motion);
         else if (!drawing.EdgesPainted)
             DrawEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, motion == nullptr);
         return;
@@ -539,59 +537,92 @@ bool TGraphPainter::ReadRunInks(const TFigure& figure, std::size_t first, std::s
     return !missingVertex;
 }
 
-// DrawGrowingEdges in the edges' colours: the lines go into the edge layer, where the later
-// direction's lie on top whatever the order, and the layer is painted once they are all in.
-void TGraphPainter::DrawGrowingColouredEdges(TBitmap& bitmap, const TFigure& figure, const TMotion& motion)
+// Every entry a line from its vertex: to the vertex it names when the entry is settled, the
+// motion's part of the way there when it grows. The lines go into the edge layer, so they come out
+// the same in any order, the later direction's on top when coloured; within a run of vertices at
+// one pixel each target is drawn once for the settled entries and once for the growing ones.
+void TGraphPainter::DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices,
+                                     const TMotion& motion)
 {
     assert(motion.SettledEntries.size() == figure.Count());
-    const std::vector<TPoint>& points = Locator.VertexPoints();
-    const std::uint32_t* pointOf = Locator.PointOf();
-    const TFigure::TLabelBits labels = figure.LabelBits();
     Layered.Valid = false;
-    ResetEdgeLayer(bitmap);
-    bool missingVertex = false;
-    for (std::size_t i = 0; i < figure.Count() && !missingVertex; ++i) {
-        const TPoint from = points[pointOf[i]];
-        const std::span<const std::int32_t> entries = figure.Edges(i);
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            if (NamesNoVertex(entries[e], figure.Count())) {
-                missingVertex = true;
-                break;
-            }
-            TPoint to = points[pointOf[entries[e]]];
-            if (e >= motion.SettledEntries[i]) {
-                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
-                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
-            }
-            EdgeLayer.AddLine(from.X, from.Y, to.X, to.Y, EdgeInk(labels.Direction(i, static_cast<std::size_t>(entries[e]))));
-        }
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    auto start = [&] {
+        ResetEdgeLayer(bitmap);
+        const auto slots = static_cast<std::size_t>(TWorkers::Count());
+        for (auto* seen : {&SeenBySlot, &GrowingSeenBySlot})
+            seen->assign(slots, std::vector<std::uint8_t>(pointCount, 0));
+        for (auto* targets : {&TargetsBySlot, &GrowingTargetsBySlot})
+            targets->assign(slots, {});
+    };
+    start();
+    std::atomic<bool> missingVertex = false;
+    const double entriesPerVertex =
+        static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
+    const std::size_t partSize = PartSize(entriesPerVertex, figure.Count(), pointCount, vertices, VerticesPerPart);
+    TWorkers::ParallelFor(figure.Count(), partSize, [&](std::size_t first, std::size_t last) {
+        if (!ReadGrowingRuns(figure, motion, first, last))
+            missingVertex.store(true, std::memory_order_relaxed);
+    });
+    if (missingVertex) {
+        // Only the lines before the first entry that names no vertex, as the plain loop draws them.
+        start();
+        ReadGrowingRuns(figure, motion, 0, figure.Count());
     }
-    EdgeLayer.PaintOnto(bitmap, Inks());
+    if (Coloured)
+        EdgeLayer.PaintOnto(bitmap, Inks());
+    else
+        EdgeLayer.PaintOnto(bitmap, EdgeColor);
     if (missingVertex)
         throw EListError();
 }
 
-// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
-// that end the motion's part of the way there.
-void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+bool TGraphPainter::ReadGrowingRuns(const TFigure& figure, const TMotion& motion, std::size_t first, std::size_t last)
 {
-    assert(motion.SettledEntries.size() == figure.Count());
     const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    for (std::size_t i = 0; i < figure.Count(); ++i) {
-        const TPoint from = points[pointOf[i]];
-        const std::span<const std::int32_t> entries = figure.Edges(i);
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
-                throw EListError();
-            TPoint to = points[pointOf[entries[e]]];
-            if (e >= motion.SettledEntries[i]) {
-                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
-                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>* seen[] = {&SeenBySlot[slot], &GrowingSeenBySlot[slot]};
+    std::vector<std::uint32_t>* targets[] = {&TargetsBySlot[slot], &GrowingTargetsBySlot[slot]};
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        for (std::size_t v = from; v < to && !missingVertex; ++v) {
+            const std::span<const std::int32_t> entries = figure.Edges(v);
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                if (NamesNoVertex(entries[e], count)) {
+                    missingVertex = true;
+                    break;
+                }
+                const std::size_t growing = e >= motion.SettledEntries[v] ? 1 : 0;
+                const std::uint32_t target = pointOf[entries[e]];
+                const std::uint8_t ink = Coloured ? EdgeInk(labels.Direction(v, static_cast<std::size_t>(entries[e]))) : 1;
+                std::uint8_t& mark = (*seen[growing])[target];
+                if (!mark)
+                    targets[growing]->push_back(target);
+                mark = std::max(mark, ink);
             }
-            canvas.Line(from.X, from.Y, to.X, to.Y);
         }
-    }
+        const TPoint a = points[point];
+        for (std::size_t growing = 0; growing < 2; ++growing) {
+            for (const std::uint32_t target : *targets[growing]) {
+                TPoint b = points[target];
+                if (growing) {
+                    b.X = a.X + static_cast<std::int32_t>(std::lround(motion.Growth * (b.X - a.X)));
+                    b.Y = a.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (b.Y - a.Y)));
+                }
+                std::uint8_t& mark = (*seen[growing])[target];
+                if (Coloured)
+                    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y, mark);
+                else
+                    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+                mark = 0;
+            }
+            targets[growing]->clear();
+        }
+    });
+    return !missingVertex;
 }
 
 const std::vector<std::pair<std::size_t, std::uint32_t>>& TGraphPainter::InOrder(TOrder& order,

@@ -129,9 +129,10 @@ private:
     // the lines to the points of a word of its row.
     void AddPair(std::uint32_t from, std::uint32_t to);
     void AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits);
-    void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
-    // The same in the edges' colours, through the edge layer.
-    void DrawGrowingColouredEdges(TBitmap& bitmap, const TFigure& figure, const TMotion& motion);
+    void DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, const TMotion& motion);
+    // Marks the lines of the entries of vertices [first, last) of a motion with growing entries,
+    // up to the first entry that names no vertex; false when there is one. Parts may run at once.
+    bool ReadGrowingRuns(const TFigure& figure, const TMotion& motion, std::size_t first, std::size_t last);
     // The coloured edges' counterparts of ReadPairs, ReadRuns and AddPair.
     bool ReadPairInks(const TFigure& figure, std::size_t first, std::size_t last);
     bool ReadRunInks(const TFigure& figure, std::size_t first, std::size_t last);
@@ -177,6 +178,9 @@ private:
     // points a run reaches.
     std::vector<std::vector<std::uint8_t>> SeenBySlot;
     std::vector<std::vector<std::uint32_t>> TargetsBySlot;
+    // The same for the growing entries of a motion, kept apart from the settled ones'.
+    std::vector<std::vector<std::uint8_t>> GrowingSeenBySlot;
+    std::vector<std::vector<std::uint32_t>> GrowingTargetsBySlot;
     // The number of times the points were located, which names the location an order is for.
     std::uint64_t Locations = 0;
     TOrder CircleOrder;
