@@ -74,6 +74,21 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
     return static_cast<std::uint32_t>(k) >= count;
 }
 
+// Calls take(k, ink) for every entry k of vertices first .. last - 1 in turn, with the ink of its
+// direction; false, stopping there, at an entry that names no vertex.
+template <typename TTake>
+bool ForEachEntryInk(const TFigure& figure, std::size_t first, std::size_t last, TTake take)
+{
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    for (std::size_t v = first; v < last; ++v)
+        for (const std::int32_t k : figure.Edges(v)) {
+            if (NamesNoVertex(k, figure.Count()))
+                return false;
+            take(k, EdgeInk(labels.Direction(v, static_cast<std::size_t>(k))));
+        }
+    return true;
+}
+
 } // namespace
 
 void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
@@ -485,19 +500,12 @@ void TGraphPainter::AddPairInk(std::uint32_t from, std::uint32_t to, std::uint8_
 // table by itself.
 bool TGraphPainter::ReadPairInks(const TFigure& figure, std::size_t first, std::size_t last)
 {
-    const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    const TFigure::TLabelBits labels = figure.LabelBits();
     bool missingVertex = false;
     Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
-        for (std::size_t v = from; v < to && !missingVertex; ++v)
-            for (const std::int32_t k : figure.Edges(v)) {
-                if (NamesNoVertex(k, count)) {
-                    missingVertex = true;
-                    break;
-                }
-                AddPairInk(point, pointOf[k], EdgeInk(labels.Direction(v, static_cast<std::size_t>(k))));
-            }
+        missingVertex = missingVertex || !ForEachEntryInk(figure, from, to, [&](std::int32_t k, std::uint8_t ink) {
+            AddPairInk(point, pointOf[k], ink);
+        });
     });
     return !missingVertex;
 }
@@ -507,26 +515,18 @@ bool TGraphPainter::ReadPairInks(const TFigure& figure, std::size_t first, std::
 bool TGraphPainter::ReadRunInks(const TFigure& figure, std::size_t first, std::size_t last)
 {
     const std::vector<TPoint>& points = Locator.VertexPoints();
-    const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
-    const TFigure::TLabelBits labels = figure.LabelBits();
     const auto slot = static_cast<std::size_t>(TWorkers::Slot());
     std::vector<std::uint8_t>& seen = SeenBySlot[slot];
     std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
     bool missingVertex = false;
     Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
-        for (std::size_t v = from; v < to && !missingVertex; ++v)
-            for (const std::int32_t k : figure.Edges(v)) {
-                if (NamesNoVertex(k, count)) {
-                    missingVertex = true;
-                    break;
-                }
-                const std::uint32_t target = pointOf[k];
-                const std::uint8_t ink = EdgeInk(labels.Direction(v, static_cast<std::size_t>(k)));
-                if (!seen[target])
-                    targets.push_back(target);
-                seen[target] = std::max(seen[target], ink);
-            }
+        missingVertex = missingVertex || !ForEachEntryInk(figure, from, to, [&](std::int32_t k, std::uint8_t ink) {
+            const std::uint32_t target = pointOf[k];
+            if (!seen[target])
+                targets.push_back(target);
+            seen[target] = std::max(seen[target], ink);
+        });
         const TPoint a = points[point];
         for (const std::uint32_t target : targets) {
             EdgeLayer.AddLine(a.X, a.Y, points[target].X, points[target].Y, seen[target]);

@@ -155,16 +155,18 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2, std::uint8_t ink)
 
 namespace {
 
-// Puts the ink on the marked pixels of [first, last) and, with paper, the paper on the others;
-// true when any is marked.
-bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, TColor ink,
-                const TColor* paper)
+// Walks the pixels of [first, last): with paper, an unmarked pixel takes the paper; the marked
+// ones go to paintBlock(row, marks) a block of BlockBytes at a time and, for the last few, to
+// paintPixel(index, mark). True when any is marked.
+template <typename TPaintBlock, typename TPaintPixel>
+bool PaintMarked(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, const TColor* paper,
+                 TPaintBlock paintBlock, TPaintPixel paintPixel)
 {
     bool any = false;
     std::size_t i = first;
     for (; i + BlockBytes <= last; i += BlockBytes) {
         // A block's marks are copied out first, whole words of a fixed size: then they cannot
-        // change with the pixels, and the loops below become vector code.
+        // change with the pixels, and the loops over them become vector code.
         std::uint64_t words[BlockBytes / sizeof(std::uint64_t)];
         std::memcpy(words, marks + i, BlockBytes);
         std::uint64_t seen = 0;
@@ -180,20 +182,12 @@ bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, st
         any = true;
         std::uint8_t block[BlockBytes];
         std::memcpy(block, words, BlockBytes);
-        // Marks are 0 or 1: all ones where marked, so the pixel takes the ink there.
-        if (paper) {
-            const TColor ground = *paper;
-            for (std::size_t j = 0; j < BlockBytes; ++j)
-                row[j] = (ground & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
-        } else {
-            for (std::size_t j = 0; j < BlockBytes; ++j)
-                row[j] = (row[j] & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
-        }
+        paintBlock(row, block);
     }
     // The last few pixels, one at a time.
     for (; i < last; ++i) {
         if (marks[i]) {
-            pixels[i] = ink;
+            paintPixel(i, marks[i]);
             any = true;
         } else if (paper) {
             pixels[i] = *paper;
@@ -202,43 +196,42 @@ bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, st
     return any;
 }
 
+// Puts the ink on the marked pixels of [first, last) and, with paper, the paper on the others;
+// true when any is marked.
+bool PaintRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, TColor ink,
+                const TColor* paper)
+{
+    return PaintMarked(
+        marks, pixels, first, last, paper,
+        [ink, paper](TColor* row, const std::uint8_t (&block)[BlockBytes]) {
+            // Marks are 0 or 1: all ones where marked, so the pixel takes the ink there.
+            if (paper) {
+                const TColor ground = *paper;
+                for (std::size_t j = 0; j < BlockBytes; ++j)
+                    row[j] = (ground & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
+            } else {
+                for (std::size_t j = 0; j < BlockBytes; ++j)
+                    row[j] = (row[j] & ~(TColor{0} - block[j])) | (ink & (TColor{0} - block[j]));
+            }
+        },
+        [pixels, ink](std::size_t i, std::uint8_t) { pixels[i] = ink; });
+}
+
 // PaintRange for marks that name inks: each marked pixel takes its ink's colour.
 bool PaintInkRange(const std::uint8_t* marks, TColor* pixels, std::size_t first, std::size_t last, const TColor* inks,
                    const TColor* paper)
 {
-    bool any = false;
-    std::size_t i = first;
-    for (; i + BlockBytes <= last; i += BlockBytes) {
-        std::uint64_t words[BlockBytes / sizeof(std::uint64_t)];
-        std::memcpy(words, marks + i, BlockBytes);
-        std::uint64_t seen = 0;
-        for (const std::uint64_t word : words)
-            seen |= word;
-        TColor* row = pixels + i;
-        if (seen == 0) {
-            if (paper)
-                std::fill(row, row + BlockBytes, *paper);
-            continue;
-        }
-        any = true;
-        std::uint8_t block[BlockBytes];
-        std::memcpy(block, words, BlockBytes);
-        for (std::size_t j = 0; j < BlockBytes; ++j) {
-            if (block[j])
-                row[j] = inks[block[j] - 1];
-            else if (paper)
-                row[j] = *paper;
-        }
-    }
-    for (; i < last; ++i) {
-        if (marks[i]) {
-            pixels[i] = inks[marks[i] - 1];
-            any = true;
-        } else if (paper) {
-            pixels[i] = *paper;
-        }
-    }
-    return any;
+    return PaintMarked(
+        marks, pixels, first, last, paper,
+        [inks, paper](TColor* row, const std::uint8_t (&block)[BlockBytes]) {
+            for (std::size_t j = 0; j < BlockBytes; ++j) {
+                if (block[j])
+                    row[j] = inks[block[j] - 1];
+                else if (paper)
+                    row[j] = *paper;
+            }
+        },
+        [pixels, inks](std::size_t i, std::uint8_t mark) { pixels[i] = inks[mark - 1]; });
 }
 
 // One of the two, as the marks are.

@@ -491,6 +491,21 @@ TAnswer PressButton(QMessageBox::StandardButton which, QString* text = nullptr)
     };
 }
 
+// Notes the folder, the kind of file and the path the save dialog offers, then cancels it.
+TAnswer NoteAndCancel(QString& folder, QString& filter, QString& proposed)
+{
+    return [&folder, &filter, &proposed](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        folder = files->directory().absolutePath();
+        filter = files->selectedNameFilter();
+        proposed = files->selectedFiles().value(0);
+        files->reject();
+        return true;
+    };
+}
+
 void ExpectSamePixels(const TBitmap& picture, const QImage& image)
 {
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), BitmapToImage(picture));
@@ -770,16 +785,7 @@ TEST_F(TZarelFormTest, SavePictureAsProposesThePicturesNameAsPngInTheCurrentFold
 {
     Press(3);
     QString proposed, folder, filter;
-    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{[&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        if (!files)
-            return false;
-        folder = files->directory().absolutePath();
-        filter = files->selectedNameFilter();
-        proposed = files->selectedFiles().value(0);
-        files->reject();
-        return true;
-    }}));
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{NoteAndCancel(folder, filter, proposed)}));
     Form->SavePictureAsItem->trigger();
     EXPECT_EQ(folder.toStdString(), fs::canonical(Folder).string());
     EXPECT_EQ(filter, "PNG picture (*.png)");
@@ -800,16 +806,7 @@ TEST_F(TZarelFormTest, CtrlSOpensSaveAsWhichRemembersTheFolderAndFormatLastUsed)
     Press(1);
     Activate(); // the window the dialog left
     QString proposed, folder, filter;
-    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{[&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        if (!files)
-            return false;
-        folder = files->directory().absolutePath();
-        filter = files->selectedNameFilter();
-        proposed = files->selectedFiles().value(0);
-        files->reject();
-        return true;
-    }}));
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{NoteAndCancel(folder, filter, proposed)}));
     QTest::keyClick(Form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(folder.toStdString(), fs::canonical(slides).string());
     EXPECT_EQ(filter, "SVG drawing (*.svg)");
