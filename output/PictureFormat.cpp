@@ -1,8 +1,11 @@
 #include "PictureFormat.h"
 
 #include "platform/files/FileExtension.h"
+#include "platform/system/Errors.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 
 namespace {
@@ -37,6 +40,20 @@ const TPictureFormatInfo& FormatInfo(TPictureFormat format)
 std::string_view FormatExtension(TPictureFormat format)
 {
     return FormatInfo(format).Extension;
+}
+
+bool FormatInBuild(TPictureFormat format)
+{
+    return format != TPictureFormat::Pdf || ZAREL_WITH_CAIRO;
+}
+
+void RequireFormatInBuild(TPictureFormat format)
+{
+    if (FormatInBuild(format))
+        return;
+    std::string kind(FormatInfo(format).Name);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    throw ENotInBuild(kind);
 }
 
 std::optional<TPictureFormat> FormatByName(std::string_view name)

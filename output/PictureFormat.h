@@ -22,6 +22,11 @@ std::span<const TPictureFormatInfo> PictureFormats();
 const TPictureFormatInfo& FormatInfo(TPictureFormat format);
 std::string_view FormatExtension(TPictureFormat format);
 
+// Whether this build writes the format: PDF needs Cairo, which a build may be made without.
+bool FormatInBuild(TPictureFormat format);
+// Raises ENotInBuild naming the format ("PDF is not in this build") when this build lacks it.
+void RequireFormatInBuild(TPictureFormat format);
+
 // Exact, lower-case names only ("png", not "PNG"); nullopt for anything else.
 std::optional<TPictureFormat> FormatByName(std::string_view name);
 // The format whose extension ends the path, letter case ignored (".PNG" is PNG too).

@@ -15,6 +15,7 @@ std::string PictureFileName(const TZarel& model, TPictureFormat format)
 
 void EncodePicture(const TZarel& model, TPictureFormat format, TByteSink& out)
 {
+    RequireFormatInBuild(format);
     switch (format) {
     case TPictureFormat::Bmp: out.Write(EncodeBmp(model.Bitmap())); return;
     case TPictureFormat::Png: EncodePng(model.Bitmap(), out); return;
@@ -26,7 +27,8 @@ void EncodePicture(const TZarel& model, TPictureFormat format, TByteSink& out)
 void SavePictureAs(const TZarel& model, const std::string& path, TPictureFormat format)
 {
     // The file is opened first, so that one which may not be replaced is refused before any
-    // encoding work is spent.
+    // encoding work is spent; a format this build lacks is refused before that.
+    RequireFormatInBuild(format);
     WriteFileReplacing(path, [&model, format](TByteSink& out) { EncodePicture(model, format, out); });
 }
 

@@ -468,8 +468,10 @@ TEST(RenderTool, ParallelRunsOverwritingOneFileInPlaceLeaveOneWholePicture)
     const bool traced = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
     if (!traced)
         std::printf("strace cannot trace here: the runs are not held before they cut the file\n");
+    // The leak checker cannot run under a tracer, so traced runs go without it.
+    const std::string withoutLeakCheck = BuiltWithAddressSanitizer ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " : "";
     const std::string held = traced
-        ? "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
+        ? withoutLeakCheck + "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_enter=$((w % 5 * 2000)) " : "";
     const std::string render = held + asUser + "'" ZAREL_RENDER_PATH "' --size ${w}x200 --dir shared";
     // The runs wait for a shared lock on "start" while the shell holds it exclusively, so that
     // they set off together.

@@ -7,6 +7,7 @@
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/RelaxedAtomic.h"
 #include "platform/system/TWorkers.h"
 #include "TPlotEvaluator.h"
 
@@ -348,7 +349,7 @@ void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t index = from * RowWords(points.size()) + word;
     // Parts running at once may meet the same pair: the one that sets its bit draws it.
-    const std::uint64_t old = std::atomic_ref<std::uint64_t>(PairBits[index]).fetch_or(bits, std::memory_order_relaxed);
+    const std::uint64_t old = RelaxedFetchOr(PairBits[index], bits);
     const TPoint a = points[from];
     for (std::uint64_t fresh = bits & ~old; fresh != 0; fresh &= fresh - 1) {
         const TPoint b = points[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(fresh))];
@@ -361,7 +362,7 @@ void TGraphPainter::AddPair(std::uint32_t from, std::uint32_t to)
     const std::size_t index = from * RowWords(Locator.VertexPoints().size()) + to / BitsPerWord;
     const std::uint64_t bit = std::uint64_t{1} << (to % BitsPerWord);
     // Most pairs come again and again: a plain look first spares them the locked update.
-    if (std::atomic_ref<std::uint64_t>(PairBits[index]).load(std::memory_order_relaxed) & bit)
+    if (RelaxedLoad(PairBits[index]) & bit)
         return;
     AddPairs(from, to / BitsPerWord, bit);
 }
@@ -486,10 +487,10 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
 void TGraphPainter::AddPairInk(std::uint32_t from, std::uint32_t to, std::uint8_t ink)
 {
     const std::vector<TPoint>& points = Locator.VertexPoints();
-    std::atomic_ref<std::uint8_t> cell(PairInks[from * points.size() + to]);
+    std::uint8_t& cell = PairInks[from * points.size() + to];
     // The part that raises the pair's ink draws its line in that ink; the mask keeps the highest.
-    for (std::uint8_t old = cell.load(std::memory_order_relaxed); old < ink;) {
-        if (cell.compare_exchange_weak(old, ink, std::memory_order_relaxed)) {
+    for (std::uint8_t old = RelaxedLoad(cell); old < ink;) {
+        if (RelaxedCompareExchange(cell, old, ink)) {
             EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
             return;
         }

@@ -275,7 +275,7 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
     PointNumbersRoom = 0;
     try {
         // And the slot past the last vertex.
-        PointNumbers = std::make_unique_for_overwrite<std::uint32_t[]>(vertexCount + 1);
+        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // new[] without (): not cleared
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

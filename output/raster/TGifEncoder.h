@@ -9,6 +9,7 @@
 // Frame times are whole hundredths of a second, the unit a GIF stores.
 
 #include "platform/files/TByteSink.h"
+#include "platform/system/Errors.h"
 #include "TGifPalette.h"
 
 #include <cstdint>
@@ -25,6 +26,15 @@ inline constexpr int GifShortestDelayMs = 20;
 inline constexpr int GifLongestDelayMs = 655350;
 // A GIF stores its width and height in 16 bits.
 inline constexpr int GifMaxSide = 65535;
+
+// Whether this build writes animated GIFs: giflib may be left out of it.
+inline constexpr bool GifInBuild = ZAREL_WITH_GIF;
+// Raises ENotInBuild ("GIF is not in this build") when this build has no GIF encoder.
+inline void RequireGifInBuild()
+{
+    if (!GifInBuild)
+        throw ENotInBuild("GIF");
+}
 
 class TGifEncoder {
 public:

@@ -4,8 +4,10 @@
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <exception>
 #include <numbers>
@@ -16,6 +18,19 @@ namespace {
 // A unit is a picture pixel at the standard resolution.
 constexpr double Scale = PointsPerInch / StandardPixelsPerInch;
 constexpr double ColourScale = 255.0;
+
+// The face for one font file and index, which Cairo loads through FreeType.
+cairo_font_face_t* FaceOfFile(const TFontFile& file)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        throw EOutOfMemory();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.Path.c_str()));
+    FcPatternAddInteger(pattern, FC_INDEX, file.Index);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    return face;
+}
 
 } // namespace
 
@@ -67,6 +82,20 @@ TPdfCanvas::~TPdfCanvas()
 {
     cairo_destroy(Context);
     cairo_surface_destroy(Surface);
+    for (const auto& [font, face] : Faces)
+        cairo_font_face_destroy(face);
+}
+
+cairo_font_face_t* TPdfCanvas::CairoFace(const TVectorFont& font)
+{
+    cairo_font_face_t*& face = Faces[&font];
+    if (face == nullptr) {
+        // Cairo opens the file when it first draws with the face, and would report a failure to
+        // open it as a lack of memory.
+        RequireFileDescriptor();
+        face = FaceOfFile(font.File());
+    }
+    return face;
 }
 
 void TPdfCanvas::SetColour(TColor colour)
@@ -137,7 +166,7 @@ void TPdfCanvas::TextOut(double x, double y, const std::string& text, TColor tex
     FillRectangle(x, y, TextWidth(text), TextHeight(), cellColour);
     if (FontInUse != &Font()) {
         FontInUse = &Font();
-        cairo_set_font_face(Context, Font().Face());
+        cairo_set_font_face(Context, CairoFace(Font()));
         cairo_set_font_size(Context, Font().PixelHeight() * Scale);
     }
     SetColour(textColour);

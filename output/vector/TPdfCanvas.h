@@ -7,11 +7,13 @@
 
 #include "TVectorCanvas.h"
 
+#include <map>
 #include <memory>
 
 class TByteSink;
 
 struct _cairo;
+struct _cairo_font_face;
 struct _cairo_surface;
 
 class TPdfCanvas : public TVectorCanvas {
@@ -32,11 +34,14 @@ public:
 
 private:
     void SetColour(TColor colour);
+    // Cairo's face for the font's file, made on first use.
+    _cairo_font_face* CairoFace(const TVectorFont& font);
 
     struct TOutput;
     std::unique_ptr<TOutput> Output;
     _cairo_surface* Surface = nullptr;
     _cairo* Context = nullptr;
     TColor LineColour = clBlack;
+    std::map<const TVectorFont*, _cairo_font_face*> Faces;
     const TVectorFont* FontInUse = nullptr; // the one Cairo draws with now
 };

@@ -3,76 +3,111 @@
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/system/Errors.h"
 
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace {
 
-// The face for one font file and index, which Cairo loads through FreeType.
-cairo_font_face_t* FaceOfFile(const TFontFile& file)
+// The next character of UTF-8 text at position, which it moves past; nullopt where the text is
+// not UTF-8 as Cairo reads it: no overlong forms, surrogates, values past U+10FFFF or
+// noncharacters (U+FDD0 to U+FDEF, and the last two of every plane).
+std::optional<char32_t> NextCharacter(const std::string& text, std::size_t& position)
 {
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr)
-        throw EOutOfMemory();
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.Path.c_str()));
-    FcPatternAddInteger(pattern, FC_INDEX, file.Index);
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
-    FcPatternDestroy(pattern);
-    return face;
+    const auto lead = static_cast<unsigned char>(text[position]);
+    std::size_t length = 1;
+    char32_t character = lead;
+    char32_t least = 0;
+    if (lead >= 0x80) {
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, character = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, character = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, character = lead & 0x07, least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (text.size() - position < length)
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[position + k]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        character = (character << 6) | (next & 0x3F);
+    }
+    if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)
+        || (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE)
+        return std::nullopt;
+    position += length;
+    return character;
 }
+
+constexpr double FixedPointOne = 64; // 26.6 fixed point
 
 } // namespace
 
 TVectorFont::TVectorFont(const std::string& family, int pixelHeight) : EmHeight(pixelHeight)
 {
-    const TFontFile& file = TFontEngine::Shared().Face(family, pixelHeight).File();
-    // Reading the family and Cairo's loading of the face each open the file for a moment; Cairo
-    // would report a failure to open it as a lack of memory.
-    RequireFileDescriptor();
-    FileFamily = FamilyOfFontFile(file).value_or(TFontFamily{});
-    CairoFace = FaceOfFile(file);
-    cairo_matrix_t size;
-    cairo_matrix_init_scale(&size, pixelHeight, pixelHeight);
-    cairo_matrix_t page;
-    cairo_matrix_init_identity(&page);
-    // Glyphs as the font draws them: no hinting, whose grid is the raster's and not the page's.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    Scaled = cairo_scaled_font_create(CairoFace, &size, &page, options);
-    cairo_font_options_destroy(options);
-    const cairo_status_t status = cairo_scaled_font_status(Scaled);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_scaled_font_destroy(Scaled);
-        cairo_font_face_destroy(CairoFace);
-        if (status == CAIRO_STATUS_NO_MEMORY)
-            throw EOutOfMemory();
-        throw EFontError("Cannot load font file " + file.Path);
+    TFontEngine& engine = TFontEngine::Shared();
+    FontFile = engine.Face(family, pixelHeight).File();
+    FileFamily = FamilyOfFontFile(FontFile).value_or(TFontFamily{});
+    Face = engine.OpenFace(FontFile);
+    if (FT_IS_SCALABLE(Face)) {
+        const double unitsPerEm = Face->units_per_EM;
+        AscentUnits = Face->ascender / unitsPerEm * pixelHeight;
+        DescentUnits = -Face->descender / unitsPerEm * pixelHeight;
+        return;
     }
-    cairo_font_extents_t extents {};
-    cairo_scaled_font_extents(Scaled, &extents);
-    AscentUnits = extents.ascent;
-    DescentUnits = extents.descent;
+    // A font of bitmaps only: its metrics in pixels at the size the raster engine loaded.
+    if (const FT_Error error = FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(pixelHeight)); error != 0) {
+        FT_Done_Face(Face);
+        if (error == FT_Err_Out_Of_Memory)
+            throw EOutOfMemory();
+        throw EFontError("Cannot size font file " + FontFile.Path);
+    }
+    const FT_Size_Metrics& metrics = Face->size->metrics;
+    AscentUnits = metrics.ascender / FixedPointOne / metrics.y_ppem * pixelHeight;
+    DescentUnits = -metrics.descender / FixedPointOne / metrics.y_ppem * pixelHeight;
 }
 
 TVectorFont::~TVectorFont()
 {
-    cairo_scaled_font_destroy(Scaled);
-    cairo_font_face_destroy(CairoFace);
+    FT_Done_Face(Face);
+}
+
+double TVectorFont::Advance(char32_t character) const
+{
+    if (const auto found = Advances.find(character); found != Advances.end())
+        return found->second;
+    const bool scalable = FT_IS_SCALABLE(Face);
+    // Design units, unhinted, for an outline font; pixels at the loaded size for a bitmap one.
+    const FT_Int32 flags = scalable ? FT_LOAD_NO_SCALE : FT_LOAD_DEFAULT;
+    const FT_Error error = FT_Load_Glyph(Face, FT_Get_Char_Index(Face, character), flags | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH);
+    if (error == FT_Err_Out_Of_Memory)
+        throw EOutOfMemory();
+    double advance = 0; // a glyph that cannot be loaded takes no room
+    if (error == 0) {
+        const double units = scalable ? Face->glyph->metrics.horiAdvance : Face->glyph->metrics.horiAdvance / FixedPointOne;
+        const double unitsPerEm = scalable ? Face->units_per_EM : Face->size->metrics.x_ppem;
+        // Scaled to the em as Cairo does it, to the last bit.
+        advance = units * (1.0 / unitsPerEm) * EmHeight;
+    }
+    return Advances.emplace(character, advance).first->second;
 }
 
 double TVectorFont::TextWidth(const std::string& text) const
 {
-    cairo_text_extents_t extents {};
-    cairo_scaled_font_text_extents(Scaled, text.c_str(), &extents);
-    // Cairo keeps a failure in the font and measures nothing after it: it is raised at once.
-    if (const cairo_status_t status = cairo_scaled_font_status(Scaled); status != CAIRO_STATUS_SUCCESS) {
-        if (status == CAIRO_STATUS_NO_MEMORY)
-            throw EOutOfMemory();
-        throw EEncodeError(std::string("The text could not be measured: ") + cairo_status_to_string(status));
+    double width = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        const std::optional<char32_t> character = NextCharacter(text, position);
+        if (!character)
+            throw EEncodeError("The text could not be measured: input string not valid UTF-8");
+        width += Advance(*character);
     }
-    return extents.x_advance;
+    return width;
 }

@@ -6,6 +6,7 @@
 #include "model/drawing/PictureLayout.h"
 #include "model/drawing/TPlotEvaluator.h"
 #include "model/TZarel.h"
+#include "output/PictureFormat.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
@@ -179,7 +180,11 @@ void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& o
         if (format == TVectorFormat::Svg)
             canvas = std::make_unique<TSvgCanvas>(width, height, out);
         else
+#if ZAREL_WITH_CAIRO
             canvas = std::make_unique<TPdfCanvas>(width, height, out);
+#else
+            RequireFormatInBuild(TPictureFormat::Pdf); // raises: PDF needs Cairo
+#endif
         DrawVectorPicture(model, *canvas);
         canvas->Finish();
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,9 @@
 #include "TTextSink.h"
 
+#include "DoubleText.h"
+
 #include <array>
 #include <cassert>
-#include <charconv>
 #include <cstring>
 
 // A piece that does not fit what is left of the buffer.
@@ -21,7 +22,7 @@ TTextSink& TTextSink::WriteLong(std::string_view text)
 TTextSink& TTextSink::operator<<(double value)
 {
     MakeRoom(NumberRoom);
-    const auto [end, error] = std::to_chars(Buffer.data() + Used, Buffer.data() + Used + NumberRoom, value);
+    const auto [end, error] = ShortestToChars(Buffer.data() + Used, Buffer.data() + Used + NumberRoom, value);
     assert(error == std::errc());
     Used = static_cast<std::size_t>(end - Buffer.data());
     return *this;
@@ -31,7 +32,7 @@ TTextSink& TTextSink::operator<<(TPlainDouble number)
 {
     // The longest, the smallest negative subnormal, takes 327 characters.
     std::array<char, 328> text;
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), number.Value, std::chars_format::fixed);
+    const auto [end, error] = ShortestFixedToChars(text.data(), text.data() + text.size(), number.Value);
     assert(error == std::errc());
     return *this << std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }

@@ -2,6 +2,7 @@
 
 #include "LineRaster.h"
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/RelaxedAtomic.h"
 #include "platform/system/TWorkers.h"
 #include "TBitmap.h"
 
@@ -111,14 +112,14 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2)
         TColor* pixels = Target;
         const TColor color = TargetColor;
         if (LineRaster::Trace(x1, y1, x2, y2, W, H, [pixels, color](std::int64_t index, std::int64_t) {
-                std::atomic_ref<TColor>(pixels[index]).store(color, std::memory_order_relaxed);
+                RelaxedStore(pixels[index], color);
             }))
             DrewStraight.store(true, std::memory_order_relaxed);
         return;
     }
     std::uint8_t* marks = Marks.get();
     LineRaster::Trace(x1, y1, x2, y2, W, H, [marks](std::int64_t index, std::int64_t) {
-        std::atomic_ref<std::uint8_t>(marks[index]).store(1, std::memory_order_relaxed);
+        RelaxedStore(marks[index], std::uint8_t{1});
     });
 }
 
@@ -136,9 +137,9 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2, std::uint8_t ink)
             return found == inks.end() ? 0 : static_cast<int>(found - inks.begin()) + 1;
         };
         if (LineRaster::Trace(x1, y1, x2, y2, W, H, [pixels, colour, ink, &inkOf](std::int64_t index, std::int64_t) {
-                std::atomic_ref<TColor> pixel(pixels[index]);
-                TColor now = pixel.load(std::memory_order_relaxed);
-                while (inkOf(now) < ink && !pixel.compare_exchange_weak(now, colour, std::memory_order_relaxed))
+                TColor& pixel = pixels[index];
+                TColor now = RelaxedLoad(pixel);
+                while (inkOf(now) < ink && !RelaxedCompareExchange(pixel, now, colour))
                     ;
             }))
             DrewStraight.store(true, std::memory_order_relaxed);
@@ -146,9 +147,9 @@ void TLineMask::AddLine(int x1, int y1, int x2, int y2, std::uint8_t ink)
     }
     std::uint8_t* marks = Marks.get();
     LineRaster::Trace(x1, y1, x2, y2, W, H, [marks, ink](std::int64_t index, std::int64_t) {
-        std::atomic_ref<std::uint8_t> mark(marks[index]);
-        std::uint8_t now = mark.load(std::memory_order_relaxed);
-        while (now < ink && !mark.compare_exchange_weak(now, ink, std::memory_order_relaxed))
+        std::uint8_t& mark = marks[index];
+        std::uint8_t now = RelaxedLoad(mark);
+        while (now < ink && !RelaxedCompareExchange(mark, now, ink))
             ;
     });
 }

@@ -98,3 +98,10 @@ class EEncodeError : public Exception {
 public:
     explicit EEncodeError(const std::string& message) : Exception(message) {}
 };
+
+// A kind of file this build was made without, the library that writes it left out: "PDF is not
+// in this build".
+class ENotInBuild : public Exception {
+public:
+    explicit ENotInBuild(const std::string& kind) : Exception(kind + " is not in this build") {}
+};

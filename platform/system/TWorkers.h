@@ -7,7 +7,8 @@
 // the CPUs the thread library runs on (more would not run at once), and no more threads than a
 // small part of the memory the process can still get has room for: a thread that cannot be
 // started would end the process. With a count of 1 every part runs on the calling
-// thread, in order, and no other thread is started.
+// thread, in order, and no other thread is started; a build without a thread library
+// (ZAREL_WITH_TBB off) always has that count, whatever is asked.
 //
 // Parts should not allocate: each thread's first allocation gives it an arena of its own, which
 // takes address space. Scratch is taken beforehand, one per slot.

@@ -4,6 +4,7 @@
 #include "output/raster/TGifEncoder.h"
 #include "platform/files/FileExtension.h"
 #include "platform/graphics/TBitmap.h"
+#include "platform/system/Errors.h"
 #include "platform/system/PrintableText.h"
 #include "platform/system/TWorkers.h"
 
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,10 +99,23 @@ void ParseSize(const std::string& text, TRenderOptions& options)
     options.Height = ParseSide(text.substr(cross + 1), text);
 }
 
+// A kind of file this build lacks is refused like a bad argument, the option as given first:
+// "--format pdf: PDF is not in this build".
+void RequireInBuild(const std::string& asked, const std::function<void()>& require)
+{
+    try {
+        require();
+    } catch (const ENotInBuild& missing) {
+        throw EUsageError(asked + ": " + missing.what());
+    }
+}
+
 TPictureFormat ParseFormat(const std::string& text)
 {
-    if (const std::optional<TPictureFormat> format = FormatByName(text))
+    if (const std::optional<TPictureFormat> format = FormatByName(text)) {
+        RequireInBuild("--format " + text, [&] { RequireFormatInBuild(*format); });
         return *format;
+    }
     throw EUsageError("--format needs one of " + FormatNames(", ") + ", not " + Quoted(text));
 }
 
@@ -180,6 +195,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (!options.Animate.empty())
                 throw EUsageError("give --animate once");
             options.Animate = value();
+            RequireInBuild(arg, RequireGifInBuild);
             if (!HasExtension(options.Animate, ".gif"))
                 throw EUsageError("--animate needs a file name ending in .gif, not " + Quoted(options.Animate));
             RequireFolderOf(options.Animate);

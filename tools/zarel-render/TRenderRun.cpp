@@ -8,6 +8,7 @@
 #include "model/TZarel.h"
 #include "output/graph/GraphFile.h"
 #include "output/PictureSave.h"
+#include "output/raster/TGifEncoder.h"
 #include "platform/files/TReplacingFile.h"
 #include "platform/files/WriteFileReplacing.h"
 #include "platform/graphics/TBitmap.h"
@@ -58,12 +59,15 @@ void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& prog
     // The files named on the command line are opened before any work, so that one that cannot
     // be written stops the run at once.
     std::optional<TReplacingFile> animation;
-    if (!options.Animate.empty())
+    if (!options.Animate.empty()) {
+        RequireGifInBuild();
         animation.emplace(options.Animate);
+    }
     std::vector<std::unique_ptr<TReplacingFile>> graphs;
     for (const TGraphFileOption& graph : options.Graphs)
         graphs.push_back(std::make_unique<TReplacingFile>(graph.Path));
 
+#if ZAREL_WITH_GIF
     if (animation) {
         WriteFileReplacing(*animation, [&](TByteSink& sink) {
             WriteAnimation(options, sink, progress);
@@ -71,6 +75,7 @@ void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& prog
         });
         List(options.Animate, out, progress);
     }
+#endif
     if (!SavesPictures(options) && graphs.empty())
         return;
 

@@ -80,9 +80,7 @@ void RaiseIfOutOfMemory(FT_Error error)
         throw EOutOfMemory();
 }
 
-} // namespace
-
-TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHeight) : FontFile(file)
+FT_Face OpenFontFile(FT_Library library, const TFontFile& file)
 {
     FT_Face face = nullptr;
     RequireFileDescriptor();
@@ -92,6 +90,14 @@ TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHe
             throw EOutOfMemory();
         throw EFontError("Cannot load font file " + file.Path);
     }
+    return face;
+}
+
+} // namespace
+
+TFontFace::TFontFace(FT_LibraryRec_* library, const TFontFile& file, int pixelHeight) : FontFile(file)
+{
+    FT_Face face = OpenFontFile(library, file);
     Face = face;
     if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)); error != 0) {
         FT_Done_Face(face);
@@ -189,6 +195,11 @@ TFontFace& TFontEngine::Face(const std::string& family, int pixelHeight)
         }
     }
     throw EFontError("No font could be loaded for \"" + family + "\"");
+}
+
+FT_FaceRec_* TFontEngine::OpenFace(const TFontFile& file)
+{
+    return OpenFontFile(Library, file);
 }
 
 TFontFace* TFontEngine::Load(const TFontFile& file, int pixelHeight)

@@ -72,6 +72,10 @@ public:
     // EFontError naming the family.
     TFontFace& Face(const std::string& family, int pixelHeight);
 
+    // The file's face, not sized, for a caller that measures it in a way of its own; it frees the
+    // face with FT_Done_Face. Raises EOutOfMemory, or EFontError for a file that cannot be loaded.
+    FT_FaceRec_* OpenFace(const TFontFile& file);
+
 private:
     TFontFace* Load(const TFontFile& file, int pixelHeight);
 

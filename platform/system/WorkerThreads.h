@@ -1,0 +1,23 @@
+#pragma once
+// The thread library under TWorkers: oneTBB's work-stealing pool, or, in a build without it, the
+// calling thread alone. TWorkers decides how many threads a job may have; these run them.
+
+#include "TWorkers.h"
+
+#include <cstddef>
+
+namespace WorkerThreads {
+
+// As many of the wanted threads as the library runs at once and the memory left has room for;
+// 1 in a build without threads.
+int Usable(int wanted);
+
+// The slot of the thread running a part, from 0 to the count the job runs with - 1.
+int CurrentSlot();
+
+// Calls body on disjoint ranges, none shorter than grain but the last, that together cover
+// [0, count), on up to threads threads, and returns once all are done; the first exception a
+// part raises is raised here.
+void Run(int threads, std::size_t count, std::size_t grain, const TWorkers::TBody& body);
+
+} // namespace WorkerThreads
