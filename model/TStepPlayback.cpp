@@ -4,6 +4,7 @@
 #include "platform/system/MemoryBudget.h"
 #include "TZarel.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -11,6 +12,23 @@ namespace {
 double SteadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// How many times what the step's own drawing took a frame is foretold to take: a frame reads
+// every edge entry, a step's drawing those it changed. A Scale moves them all, a Reflect adds the
+// mirror half, a Connect one entry to every first-half list.
+double FramesPerStepDrawing(const TFigure& after, TStep step)
+{
+    switch (step) {
+    case TStep::Reflect:
+        return 2;
+    case TStep::Connect:
+        return static_cast<double>(after.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(after.Count() / 2, 1));
+    case TStep::Scale:
+    case TStep::Complete:
+        break;
+    }
+    return 1;
 }
 
 } // namespace
@@ -36,9 +54,8 @@ bool TStepPlayback::Play(TZarel& model, std::uint64_t k)
     TStepMotion motion(model.Vertices(), Step);
     if (!motion.Moves())
         return false;
-    // Until a frame of this kind is drawn, the step's own drawing tells what one may take.
     const std::optional<double> perItem = SecondsPerItem[static_cast<std::size_t>(Step)];
-    FrameSeconds = perItem ? *perItem * Work() : stepSeconds;
+    FrameSeconds = perItem ? *perItem * Work() : stepSeconds * FramesPerStepDrawing(model.Vertices(), Step);
     if (FrameSeconds > Duration / 2 || !MemoryBudget::CanHave(motion.BytesToHold()))
         return false;
     Motion.emplace(std::move(motion));

@@ -2,9 +2,10 @@
 // A step shown moving: its in-between frames (TStepMotion, drawn by the model as for an
 // animation) over Duration seconds, then the step's own picture. The owner calls Tick from a
 // timer, so that its window answers between frames. Each frame is drawn for the time it will be
-// shown, from what the last frame of that kind of step took: on a figure whose frames take long,
-// fewer are drawn, and none once a frame would take more than half the motion's time, so the
-// motion never takes longer than Duration.
+// shown, from what the last frame of that kind of step took (before the first, from what the
+// step's own drawing took): on a figure whose frames take long, fewer are drawn, and none once a
+// frame would take more than half the motion's time, so the motion takes no longer than Duration
+// and a last drawing of the step's own picture.
 
 #include "model/drawing/TStepMotion.h"
 

@@ -100,12 +100,28 @@ TEST(StepPlayback, FramesThatTakeLongAreFewerAndTheLastEndsBeforeTheMotionsTime)
 
 TEST(StepPlayback, NoFrameIsDrawnWhenOneWouldTakeMoreThanHalfTheMotionsTime)
 {
-    const std::uint64_t before = 3 * StepsPerCycle + 2; // a Connect
-    TTimedModel timed(before);
-    timed.DrawingSeconds = TStepPlayback::Duration / 2 + 0.01;
-    EXPECT_FALSE(timed.Playback.Play(timed.Model, before));
-    EXPECT_FALSE(timed.Playback.Playing());
-    EXPECT_TRUE(SamePicture(Expected(before + 1, -1), timed.Model.Bitmap()));
+    // Before any frame, the step's own drawing foretells a frame: a frame reads every entry, the
+    // drawing after a Reflect the new half, after a Connect (at n = 3 to 4: 32 entries, 8 new)
+    // a quarter of them.
+    struct TCase {
+        std::uint64_t Step;
+        double DrawingSeconds;
+        bool Played;
+    };
+    const TCase cases[] = {
+        {3 * StepsPerCycle, 0.39, true},      {3 * StepsPerCycle, 0.41, false},
+        {3 * StepsPerCycle + 1, 0.19, true},  {3 * StepsPerCycle + 1, 0.21, false},
+        {3 * StepsPerCycle + 2, 0.09, true},  {3 * StepsPerCycle + 2, 0.11, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(StepName(StepAt(c.Step))) + " drawn in " + std::to_string(c.DrawingSeconds) + " s");
+        TTimedModel timed(c.Step);
+        timed.DrawingSeconds = c.DrawingSeconds;
+        EXPECT_EQ(timed.Playback.Play(timed.Model, c.Step), c.Played);
+        EXPECT_EQ(timed.Playback.Playing(), c.Played);
+        if (!c.Played)
+            EXPECT_TRUE(SamePicture(Expected(c.Step + 1, -1), timed.Model.Bitmap()));
+    }
 }
 
 TEST(StepPlayback, WhatAKindOfStepsFrameTookForetellsItsNextFrames)
