@@ -1,7 +1,7 @@
 // What a lesson's keys cost at n = 12, 20 and 24 on the window's first picture size: each step
 // of the last cycle to n with its redraw ("Step"), and Back over it with its redraw right after
 // it ("Back"), and the whole cycle forward and back ("Cycle": Back over Connect then follows Back
-// over Complete), one thread and all; and each step played as the window plays it with "Animate
+// over Complete) and the last two cycles, one thread and all; and each step played as the window plays it with "Animate
 // steps" on ("Animated": the step, its frames on ticks 40 ms apart as the window's timer gives
 // them, the step's own picture), once with nothing learnt about the frames and once after a
 // first motion of that kind ("Animated again"), with the frames drawn counted. Each run starts
@@ -76,17 +76,23 @@ private:
     int Runs = 0;
 };
 
+// The number of the step `k` steps after the completed dimension n - 1 (before it, for k < 0).
+std::uint64_t StepNumber(int n, std::int64_t k)
+{
+    return static_cast<std::uint64_t>(StepsPerCycle * (n - 1) + k);
+}
+
 // A model taken to dimension n - 1 and then through the first `steps` steps of the next cycle.
-std::unique_ptr<TPictureModel> ModelAt(int n, std::uint64_t steps)
+std::unique_ptr<TPictureModel> ModelAt(int n, std::int64_t steps)
 {
     auto picture = std::make_unique<TPictureModel>(PictureWidth, PictureHeight);
-    PerformSteps(picture->Model(), static_cast<std::uint64_t>(StepsPerCycle * (n - 1)) + steps);
+    PerformSteps(picture->Model(), StepNumber(n, steps));
     return picture;
 }
 
 // The steps first .. first + count - 1 of the last cycle to n (back false), or Back over them,
 // the last first (back true), each timed with its redraw.
-void Run(benchmark::State& state, std::uint64_t first, std::uint64_t count, bool back)
+void Run(benchmark::State& state, std::int64_t first, std::int64_t count, bool back)
 {
     const int n = static_cast<int>(state.range(0));
     TMemoryWatch memory;
@@ -97,11 +103,11 @@ void Run(benchmark::State& state, std::uint64_t first, std::uint64_t count, bool
         TWorkers::SetCount(static_cast<int>(state.range(1)));
         memory.Start();
         state.ResumeTiming();
-        for (std::uint64_t k = first; k < first + count; ++k) {
+        for (std::int64_t k = first; k < first + count; ++k) {
             if (back)
                 model.Back();
             else
-                PerformStep(model, k);
+                PerformStep(model, StepNumber(n, k));
         }
         state.PauseTiming();
         memory.Stop();
@@ -159,13 +165,15 @@ const bool Registered = [] {
     const int all = TWorkers::AvailableProcessors();
     struct TRun {
         std::string Name;
-        std::uint64_t First;
-        std::uint64_t Count;
+        std::int64_t First;
+        std::int64_t Count;
     };
     std::vector<TRun> runs;
     for (int k = 0; k < StepsPerCycle; ++k)
-        runs.push_back({std::string(StepName(StepAt(static_cast<std::uint64_t>(k)))), static_cast<std::uint64_t>(k), 1});
+        runs.push_back({std::string(StepName(StepAt(static_cast<std::uint64_t>(k)))), k, 1});
     runs.push_back({"Cycle", 0, StepsPerCycle}); // the whole cycle, forward and back
+    // The last two: going back past the last cycle, the edge layer is laid anew.
+    runs.push_back({"Two cycles", -StepsPerCycle, 2 * StepsPerCycle});
     for (const int n : Dimensions)
         for (const int threads : {1, all})
             for (const TRun& run : runs)
