@@ -9,10 +9,7 @@ render=$(realpath "$2")
 source "$(dirname "$0")/support/x-server.sh"
 
 start_x_server
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-await "openbox" wm_ready
+start_window_manager
 start_zarel "$zarel"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 # To the window with the focus, or to the menu that holds the keyboard while it is open.
