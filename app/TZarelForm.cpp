@@ -1,6 +1,7 @@
 #include "TZarelForm.h"
 
 #include "model/ConstructionCycle.h"
+#include "model/FigureSummary.h"
 #include "model/TZarel.h"
 #include "output/PictureSave.h"
 #include "platform/graphics/TBitmap.h"
@@ -13,7 +14,10 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPopupMenu.h"
 #include "platform/ui/TSaveDialog.h"
+#include "platform/ui/TTimer.h"
 #include "TZarelIcon.h"
+
+#include <filesystem>
 
 
 TZarelForm* ZarelForm = nullptr;
@@ -33,9 +37,6 @@ constexpr TBounds PicBtnBounds{106, 4, 50, 28};
 constexpr TBounds Panel2Bounds{159, 0, 101, 36};
 constexpr TBounds CBConstructionBounds{4, 2, 92, 16};
 constexpr TBounds CBLabelBounds{4, 17, 92, 16};
-
-// "Save picture as" offers PNG first: "Pic" already gives the BMP.
-constexpr TPictureFormat OfferedFormat = TPictureFormat::Png;
 
 // Every control uses the window's font; its height is in pixels, whatever the screen's resolution.
 const TFormFont FormFont{"MS Sans Serif", 11, clBlack};
@@ -107,9 +108,20 @@ void TZarelForm::LoadLayout()
     CBLabel = MakeCheckBox(Panel2, CBLabelBounds, "Labels", [this](TObject* s) { CBLabelClick(s); });
 
     ImgMenu = new TPopupMenu(this);
+    FigureItem = ImgMenu->AddInfoLine();
+    ImgMenu->AddSeparator();
+    BackItem = ImgMenu->AddItem("Back", [this](TObject* s) { BackClick(s); }, "Backspace");
     CopyPictureItem = ImgMenu->AddItem("Copy picture", [this](TObject* s) { CopyPictureClick(s); }, "Ctrl+C");
-    SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); });
-    ImgMenu->AttachTo(Img);
+    SavePictureAsItem = ImgMenu->AddItem("Save picture as\u2026", [this](TObject* s) { SavePictureAsClick(s); }, "Ctrl+S");
+    ImgMenu->AddSeparator();
+    AnimateStepsItem = ImgMenu->AddCheckItem("Animate steps", [this](TObject* s) { AnimateStepsClick(s); });
+    ColourEdgesItem = ImgMenu->AddCheckItem("Colour edges by direction", [this](TObject* s) { ColourEdgesClick(s); });
+    FullScreenItem = ImgMenu->AddCheckItem("Full screen", [this](TObject* s) { FullScreenClick(s); }, "F11");
+    ImgMenu->OnPopup = [this](TObject* s) { ImgMenuPopup(s); };
+    ImgMenu->AttachTo(Img, {"Shift+F10", "Menu"});
+    MotionTimer = new TTimer(this);
+    MotionTimer->SetInterval(TStepPlayback::TickMs);
+    MotionTimer->OnTimer = [this](TObject* s) { MotionTimerTimer(s); };
 
     setTabOrder(NextBtn, QuitBtn);
     setTabOrder(QuitBtn, PicBtn);
@@ -148,9 +160,13 @@ void TZarelForm::NextBtnClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     // Steps on large figures take seconds; the cursor says so while the loop is blocked.
     const TBusyCursor busy;
-    PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
+    if (AnimateStepsItem->Checked())
+        MotionTimer->SetEnabled(Playback.Play(*Model, static_cast<std::uint64_t>(StepIndex)));
+    else
+        PerformStep(*Model, static_cast<std::uint64_t>(StepIndex));
     ++StepIndex;
     if (StepIndex >= StepsPerCycle)
         StepIndex = 0;
@@ -163,6 +179,7 @@ void TZarelForm::FormResize(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     Model->Resize(Img->width(), Img->height());
 }
 
@@ -170,6 +187,7 @@ void TZarelForm::CBConstructionClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     if (CBConstruction->Checked())
         Model->SetConstructionOn();
     else
@@ -182,6 +200,7 @@ void TZarelForm::CBLabelClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     if (CBLabel->Checked())
         Model->SetLabelsOn();
     else
@@ -194,13 +213,27 @@ void TZarelForm::PicBtnClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     SavePicture(*Model);
+}
+
+void TZarelForm::BackClick(TObject*)
+{
+    if (!Model || !Model->CanGoBack())
+        return;
+    StopMotion();
+    const TBusyCursor busy;
+    Model->Back();
+    // The window's steps follow the cycle, so the step taken back is the one before StepIndex.
+    StepIndex = (StepIndex + StepsPerCycle - 1) % StepsPerCycle;
+    Repaint();
 }
 
 void TZarelForm::CopyPictureClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     Clipboard().Assign(Model->Bitmap());
 }
 
@@ -208,16 +241,75 @@ void TZarelForm::SavePictureAsClick(TObject*)
 {
     if (!Model)
         return;
+    FinishMotion();
     TSaveDialog dialog(this);
     dialog.Title = "Save picture as";
     for (const TPictureFormatInfo& info : PictureFormats())
         dialog.Filters.push_back({std::string(info.Title), std::string(info.Extension)});
-    dialog.FilterIndex = static_cast<std::size_t>(OfferedFormat);
-    dialog.FileName = PictureFileName(*Model, OfferedFormat);
+    dialog.InitialDir = LastSaveFolder;
+    dialog.FilterIndex = static_cast<std::size_t>(LastSaveFormat);
+    dialog.FileName = PictureFileName(*Model, LastSaveFormat);
     if (!dialog.Execute())
         return;
     const TSaveTarget target = SaveTarget(dialog.FileName, PictureFormats()[dialog.FilterIndex].Format);
+    LastSaveFolder = std::filesystem::path(target.Path).parent_path().string();
+    LastSaveFormat = target.Format;
     // A large vector picture takes seconds.
     const TBusyCursor busy;
     SavePictureAs(*Model, target.Path, target.Format);
+}
+
+void TZarelForm::ImgMenuPopup(TObject*)
+{
+    if (Model)
+        FigureItem->setText(QString::fromStdString(FigureSummary(*Model)));
+    // The window manager may have filled the screen or ended it without a word.
+    FullScreenItem->setChecked(isFullScreen());
+}
+
+void TZarelForm::AnimateStepsClick(TObject*)
+{
+    // Off, a motion under way ends with the step's picture; on, the next step moves.
+    FinishMotion();
+}
+
+void TZarelForm::MotionTimerTimer(TObject*)
+{
+    if (!Playback.Tick())
+        MotionTimer->SetEnabled(false);
+    Repaint();
+}
+
+void TZarelForm::FinishMotion()
+{
+    Playback.Finish();
+    MotionTimer->SetEnabled(false);
+}
+
+void TZarelForm::StopMotion()
+{
+    Playback.Stop();
+    MotionTimer->SetEnabled(false);
+}
+
+void TZarelForm::ColourEdgesClick(TObject*)
+{
+    if (!Model)
+        return;
+    FinishMotion();
+    if (ColourEdgesItem->Checked())
+        Model->SetEdgeColoursOn();
+    else
+        Model->SetEdgeColoursOff();
+    // As a check box does: the flag, then a re-fit to the unchanged size, which redraws.
+    Model->Resize(Img->width(), Img->height());
+}
+
+void TZarelForm::FullScreenClick(TObject*)
+{
+    // The picture re-fits on the resize that follows, as on any other.
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
 }

@@ -12,7 +12,8 @@ TBitmap SizedBitmap(std::int32_t width, std::int32_t height)
 
 } // namespace
 
-TPictureModel::TPictureModel(std::int32_t width, std::int32_t height, bool construction, bool labels)
+TPictureModel::TPictureModel(std::int32_t width, std::int32_t height, bool construction, bool labels,
+                             bool edgeColours)
     : Picture(SizedBitmap(width, height)), Zarel(Picture)
 {
     if (!construction) {
@@ -21,6 +22,10 @@ TPictureModel::TPictureModel(std::int32_t width, std::int32_t height, bool const
     }
     if (!labels) {
         Zarel.SetLabelsOff();
+        Zarel.Resize(width, height);
+    }
+    if (edgeColours) {
+        Zarel.SetEdgeColoursOn();
         Zarel.Resize(width, height);
     }
 }

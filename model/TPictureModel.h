@@ -10,7 +10,8 @@
 
 class TPictureModel {
 public:
-    TPictureModel(std::int32_t width, std::int32_t height, bool construction = true, bool labels = true);
+    TPictureModel(std::int32_t width, std::int32_t height, bool construction = true, bool labels = true,
+                  bool edgeColours = false);
     TPictureModel(const TPictureModel&) = delete;
     TPictureModel& operator=(const TPictureModel&) = delete;
 

@@ -63,6 +63,19 @@ void TZarel::Complete()
     Redraw();
 }
 
+void TZarel::Back()
+{
+    if (!CanGoBack())
+        return;
+    if (Figure.LastStep() == TStep::Complete)
+        --Dimension;
+    // No memory is taken: the figure gives up what the step added, and the drawing's tables
+    // were taken for the larger figure.
+    Figure.Back();
+    Step = CanGoBack() ? Figure.LastStep() : TStep::Complete;
+    Redraw();
+}
+
 void TZarel::Resize(std::int32_t width, std::int32_t height)
 {
     Picture.SetWidth(width);

@@ -25,12 +25,18 @@ public:
     void Reflect();
     void Connect();
     void Complete();
+    // Takes back the last step and redraws: the figure, N, the step name and the picture are
+    // then exactly what the steps before it gave. Does nothing where no step is left to take back.
+    void Back();
+    bool CanGoBack() const { return Figure.StepsDone() > 0; }
 
     // Display switches: each stores one flag and does not redraw.
     void SetConstructionOn() { ShowConstructionFlag = true; }
     void SetConstructionOff() { ShowConstructionFlag = false; }
     void SetLabelsOn() { ShowLabelsFlag = true; }
     void SetLabelsOff() { ShowLabelsFlag = false; }
+    void SetEdgeColoursOn() { ShowEdgeColoursFlag = true; }
+    void SetEdgeColoursOff() { ShowEdgeColoursFlag = false; }
 
     // Drawing.
     void Resize(std::int32_t width, std::int32_t height);
@@ -49,7 +55,9 @@ public:
     // Read access for the window's tests, the renderer and the benchmarks.
     bool ShowConstruction() const { return ShowConstructionFlag; }
     bool ShowLabels() const { return ShowLabelsFlag; }
-    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag}; }
+    // Whether every edge is drawn in the colour of its direction (EdgeColours.h) instead of black.
+    bool ShowEdgeColours() const { return ShowEdgeColoursFlag; }
+    TShownLayers ShownLayers() const { return {ShowConstructionFlag, ShowLabelsFlag, ShowEdgeColoursFlag}; }
     const TFigure& Vertices() const { return Figure; }
     std::int32_t N() const { return Dimension; }
     // The last step performed; Complete before the first.
@@ -71,6 +79,7 @@ public:
 private:
     bool ShowConstructionFlag = true;
     bool ShowLabelsFlag = true;
+    bool ShowEdgeColoursFlag = false;
     TFigure Figure;
     std::int32_t Dimension = 0;
     TBitmap& Picture;

@@ -30,9 +30,9 @@ void PlayConstruction(TZarel& model, std::uint64_t steps, const TAnimationTiming
     for (std::uint64_t step = 0; step < steps; ++step) {
         if (stepStarting)
             stepStarting(step, model.N());
-        TStepMotion motion(model.Vertices());
         PerformStep(model, step);
-        if (motion.Moves(model.Vertices())) {
+        TStepMotion motion(model.Vertices(), model.LastStep());
+        if (motion.Moves()) {
             for (int j = 1; j <= timing.Tweens; ++j) {
                 model.RedrawMoving(motion.At(model.Vertices(), static_cast<double>(j) / (timing.Tweens + 1)));
                 frame(model.Bitmap(), TweenDelayMs(timing, j, timing.Tweens));

@@ -229,6 +229,66 @@ TEST(CanvasClipTest, MaskedLinesAreTheCanvasLines)
     EXPECT_EQ(notifications, 1);
 }
 
+// Lines of several inks, marked in any order, are the canvas lines drawn ink by ink from the
+// lowest: the higher ink lies on top. Drawn straight onto the bitmap, where the marks cannot be
+// had, they give the same over a ground of colours that are no ink's.
+TEST(CanvasClipTest, MaskedLinesOfSeveralInksLeaveTheHighestInkOnTop)
+{
+    constexpr int Width = 23, Height = 17;
+    static const TColor Inks[] = {Red, Green, Blue};
+    struct TInkLine {
+        int X1, Y1, X2, Y2;
+        std::uint8_t Ink;
+    };
+    // Crossing, overlapping and repeated lines, the higher inks not always last.
+    const TInkLine lines[] = {{0, 0, 22, 16, 3}, {22, 0, 0, 16, 1}, {0, 8, 22, 8, 2}, {22, 8, 0, 8, 1},
+                              {11, 0, 11, 16, 1}, {0, 0, 22, 16, 1}, {3, 14, 20, 2, 2}, {-4, 3, 30, 3, 3}};
+    const auto ground = [](TBitmap& bitmap) {
+        bitmap.SetWidth(Width);
+        bitmap.SetHeight(Height);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                bitmap.ScanLine(y)[x] = (x + y) % 3 == 0 ? clBlack : clWhite;
+    };
+    TBitmap drawn;
+    ground(drawn);
+    for (std::uint8_t ink = 1; ink <= 3; ++ink) {
+        drawn.Canvas().Pen.Color = Inks[ink - 1];
+        for (const TInkLine& l : lines)
+            if (l.Ink == ink)
+                drawn.Canvas().Line(l.X1, l.Y1, l.X2, l.Y2);
+    }
+    const std::string expected = Picture(drawn);
+    const auto drawMasked = [&](TLineMask& mask, TBitmap& bitmap) {
+        ground(bitmap);
+        mask.Reset(bitmap, Inks);
+        for (const TInkLine& l : lines)
+            mask.AddLine(l.X1, l.Y1, l.X2, l.Y2, l.Ink);
+        mask.PaintOnto(bitmap, Inks);
+    };
+    TLineMask mask;
+    TBitmap masked;
+    drawMasked(mask, masked);
+    ASSERT_TRUE(mask.Kept());
+    EXPECT_EQ(Picture(masked), expected);
+
+    if (!AddressSpaceLimitsWork)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    enum { Same = 0, SetupFailed = 10, Different = 11, Kept = 12 };
+    const int outcome = RunInChild([&] {
+        TLineMask straight;
+        TBitmap bitmap;
+        ground(bitmap);
+        if (!LimitAddressSpace(1 << 20))
+            return static_cast<int>(SetupFailed);
+        drawMasked(straight, bitmap);
+        if (straight.Kept())
+            return static_cast<int>(Kept);
+        return static_cast<int>(Picture(bitmap) == expected ? Same : Different);
+    });
+    EXPECT_EQ(outcome, Same);
+}
+
 // End points near the limits of the coordinates: the walk is clipped, not taken pixel by pixel,
 // and still meets the pixels the rule gives.
 TEST(CanvasClipTest, LinesWithFarEndPointsMeetTheRulesPixels)

@@ -561,3 +561,153 @@ TEST(FigureTest, BytesForReflectCountsEveryPart)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Taking steps back ----
+
+using TStepFunction = void (TFigure::*)();
+
+std::vector<TStepFunction> CycleSteps(int cycles)
+{
+    std::vector<TStepFunction> steps;
+    for (int n = 0; n < cycles; ++n)
+        steps.insert(steps.end(), {&TFigure::Scale, &TFigure::Reflect, &TFigure::Connect, &TFigure::Complete});
+    return steps;
+}
+
+// Performs the steps, noting the figure before each, then takes them all back: every Back must
+// give exactly the figure noted before its step, angles to the bit, and take no memory.
+void ExpectBackRetraces(const std::vector<TStepFunction>& steps)
+{
+    TFigure figure;
+    std::vector<TSnapshot> before;
+    std::vector<bool> ascending;
+    for (const TStepFunction step : steps) {
+        before.emplace_back(figure);
+        ascending.push_back(figure.AnglesAscending());
+        (figure.*step)();
+    }
+    ASSERT_EQ(figure.StepsDone(), steps.size());
+    for (std::size_t k = steps.size(); k-- > 0;) {
+        SCOPED_TRACE("back over step " + std::to_string(k + 1));
+        const std::size_t held = FigureBlockBytes();
+        figure.Back();
+        EXPECT_EQ(FigureBlockBytes(), held);
+        ASSERT_TRUE(TSnapshot(figure) == before[k]);
+        EXPECT_EQ(figure.AnglesAscending(), ascending[k]);
+        EXPECT_EQ(figure.StepsDone(), k);
+    }
+}
+
+TEST(FigureTest, BackRetracesTheCycleToTheStart)
+{
+    ExpectBackRetraces(CycleSteps(7));
+}
+
+TEST(FigureTest, BackRetracesStepsOutOfTheCycle)
+{
+    // Mirror images of mirror images, Connect twice, Complete on halves of odd size, and labels
+    // that outgrow one word, then two, and then the longest label.
+    const TStepFunction S = &TFigure::Scale, R = &TFigure::Reflect, C = &TFigure::Connect, L = &TFigure::Complete;
+    std::vector<TStepFunction> longLabels = CycleSteps(3);
+    longLabels.insert(longLabels.end(), 62, L);
+    longLabels.insert(longLabels.end(), {S, R, C, L, L});
+    std::vector<TStepFunction> fullLabels = CycleSteps(2);
+    fullLabels.insert(fullLabels.end(), 258, L);
+    fullLabels.insert(fullLabels.end(), {R, C, L, S, L});
+    const std::vector<std::vector<TStepFunction>> sequences = {
+        {R, R, R, C, C, L, L, S, R, C, R, C, L},
+        {L, C, R, S, C, R, L, R, S, C, R, C},
+        longLabels,
+        fullLabels,
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        SCOPED_TRACE("sequence " + std::to_string(i));
+        ExpectBackRetraces(sequences[i]);
+    }
+}
+
+TEST(FigureTest, AStepTakenBackAndDoneAgainNeedsNoMemoryAndGivesTheSameFigure)
+{
+    struct TCase {
+        const char* Name;
+        TStepFunction Step;
+        std::size_t (TFigure::*Bytes)() const;
+    };
+    const TCase cases[] = {
+        {"Reflect", &TFigure::Reflect, &TFigure::BytesForReflect},
+        {"Connect", &TFigure::Connect, &TFigure::BytesForConnect},
+        {"Complete", &TFigure::Complete, &TFigure::BytesForComplete},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFigure figure;
+        RunCycles(figure, 6);
+        figure.Scale();
+        if (c.Step != &TFigure::Reflect)
+            figure.Reflect();
+        if (c.Step == &TFigure::Complete)
+            figure.Connect();
+        (figure.*c.Step)();
+        const TSnapshot after(figure);
+        figure.Back();
+        EXPECT_EQ((figure.*c.Bytes)(), 0u);
+        const std::size_t held = FigureBlockBytes();
+        (figure.*c.Step)();
+        EXPECT_EQ(FigureBlockBytes(), held);
+        EXPECT_TRUE(TSnapshot(figure) == after);
+    }
+}
+
+TEST(FigureTest, BackGivesTheFigureOfTheStepsBeforeAtEveryThreadCount)
+{
+    // From n = 18 on every step splits its work, and so does taking it back: the batches of lists
+    // that a Connect moves are moved back in batches.
+    const std::vector<TStepFunction> steps = CycleSteps(18);
+    for (const int threads : {1, 3, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TWorkers::SetCount(threads);
+        TFigure figure;
+        for (const TStepFunction step : steps)
+            (figure.*step)();
+        for (std::size_t k = steps.size(); k-- > steps.size() - 5;) {
+            figure.Back();
+            TFigure forward;
+            for (std::size_t i = 0; i < k; ++i)
+                (forward.*steps[i])();
+            ASSERT_TRUE(TFlatFigure(figure) == TFlatFigure(forward)) << "back to step " << k;
+        }
+        TWorkers::SetCount(0);
+    }
+}
+
+TEST(FigureTest, DirectionIsTheCoordinateAnEdgeChanges)
+{
+    struct TCase {
+        std::size_t From;
+        std::size_t To;
+        int Direction;
+    };
+    // The 3-cube: 000 (vertex 0) joins 001, 010 and 100; 011 (2) and 111 (5) differ in the first.
+    TFigure cube;
+    RunCycles(cube, 3);
+    for (const TCase c : {TCase{0, 1, 1}, TCase{0, 3, 2}, TCase{0, 7, 3}, TCase{2, 5, 3}, TCase{3, 2, 1}, TCase{4, 4, 4}})
+        EXPECT_EQ(cube.LabelBits().Direction(c.From, c.To), c.Direction) << c.From << "-" << c.To;
+    // A Connect's new edges join equal labels: they change the coordinate the next Complete adds.
+    cube.Scale();
+    cube.Reflect();
+    cube.Connect();
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(cube.LabelBits().Direction(k, 15 - k), 4) << k;
+    // Labels of more than one word: the first character is coordinate 70.
+    TFigure wide;
+    RunCycles(wide, 1);
+    for (int i = 0; i < 69; ++i)
+        wide.Complete();
+    ASSERT_EQ(wide.LabelLength(), 70);
+    EXPECT_EQ(wide.LabelBits().Direction(0, 1), 70);
+    EXPECT_EQ(wide.LabelBits().Direction(1, 1), 71);
+}
+
+} // namespace

@@ -24,13 +24,14 @@ struct TSize {
 struct TFlags {
     bool Construction;
     bool Labels;
+    bool EdgeColours = false;
 };
 
 std::string Describe(const TSize& size, const TFlags& flags)
 {
     std::ostringstream text;
     text << size.Width << "x" << size.Height << (flags.Construction ? " construction" : "")
-         << (flags.Labels ? " labels" : "");
+         << (flags.Labels ? " labels" : "") << (flags.EdgeColours ? " edge colours" : "");
     return text.str();
 }
 
@@ -70,13 +71,15 @@ struct TPairedDrawing {
     {
         flags.Construction ? Model->SetConstructionOn() : Model->SetConstructionOff();
         flags.Labels ? Model->SetLabelsOn() : Model->SetLabelsOff();
+        flags.EdgeColours ? Model->SetEdgeColoursOn() : Model->SetEdgeColoursOff();
         Model->Resize(Picture.Width(), Picture.Height());
         return Matches("setting the flags");
     }
 };
 
 const std::vector<TSize> Sizes = {{256, 257}, {1000, 700}, {3, 3}, {0, 0}, {255, 100}};
-const std::vector<TFlags> AllFlags = {{true, true}, {false, false}, {true, false}, {false, true}};
+const std::vector<TFlags> AllFlags = {{true, true},        {false, false},       {true, false},
+                                      {false, true},       {true, true, true},   {false, false, true}};
 
 // Every step of the cycle up to the dimension, each picture against the reference.
 void CheckCyclesUpTo(int dimension, const TSize& size, const TFlags& flags)
@@ -109,7 +112,7 @@ TEST(GraphPainter, StepsOutOfTheCycleAndResizingMatchThePlainDrawing)
     std::mt19937 random(20240521);
     std::uniform_int_distribution<int> pick(0, 4);
     const std::vector<TSize> resizes = {{256, 257}, {301, 120}, {3, 3}, {1000, 700}, {0, 0}};
-    for (int run = 0; run < 4; ++run) {
+    for (int run = 0; run < static_cast<int>(AllFlags.size()); ++run) {
         TPairedDrawing drawing({256, 257});
         ASSERT_TRUE(drawing.SetFlags(AllFlags[run % AllFlags.size()]));
         for (int operation = 0; operation < 60 && drawing.Model->Vertices().Count() < 4096; ++operation) {
@@ -137,9 +140,12 @@ TEST(GraphPainter, RepeatedReflectionsAndConnectionsMatchThePlainDrawing)
         {0, 0, 0, 1, 2, 0, 1, 2, 3, 0, 0, 1, 2, 1, 2, 3},
     };
     for (const auto& sequence : sequences) {
-        TPairedDrawing drawing({256, 257});
-        for (int choice : sequence)
-            ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(choice)));
+        for (const bool colours : {false, true}) {
+            TPairedDrawing drawing({256, 257});
+            ASSERT_TRUE(drawing.SetFlags({true, true, colours}));
+            for (int choice : sequence)
+                ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(choice))) << (colours ? "edge colours" : "");
+        }
     }
 }
 
@@ -174,17 +180,22 @@ TEST(GraphPainter, PicturesAreThePlainDrawingsAtEveryThreadCount)
         int Cycles;       // cycles drawn without checking
         int CheckedSteps; // steps after them, each checked
         std::vector<int> Threads;
+        bool EdgeColours = false;
     };
-    const TCase cases[] = {{{256, 257}, 13, 4, {1, 3, 16}}, {{2400, 1800}, 13, 1, {4}}};
+    const TCase cases[] = {{{256, 257}, 13, 4, {1, 3, 16}},
+                           {{2400, 1800}, 13, 1, {4}},
+                           {{256, 257}, 12, 4, {1, 16}, true},
+                           {{2400, 1800}, 12, 2, {4}, true}};
     for (const TCase& c : cases) {
         for (const int threads : c.Threads) {
             TWorkers::SetCount(threads);
-            SCOPED_TRACE(std::to_string(threads) + " threads, " + Describe(c.Size, {true, true}));
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + Describe(c.Size, {true, true, c.EdgeColours}));
             TPairedDrawing drawing(c.Size);
+            ASSERT_TRUE(drawing.SetFlags({true, true, c.EdgeColours}));
             PerformSteps(*drawing.Model, static_cast<std::uint64_t>(c.Cycles * StepsPerCycle));
             for (int step = 0; step < c.CheckedSteps; ++step)
                 ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(step)));
-            ASSERT_TRUE(drawing.SetFlags({true, false}));
+            ASSERT_TRUE(drawing.SetFlags({true, false, c.EdgeColours}));
             drawing.Model->Resize(c.Size.Width / 2, c.Size.Height / 2);
             drawing.Reference.SetWidth(c.Size.Width / 2);
             drawing.Reference.SetHeight(c.Size.Height / 2);

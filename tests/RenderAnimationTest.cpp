@@ -53,11 +53,13 @@ TEST(RenderAnimation, KeyFramesAreThePicturesEveryStepSaves)
         const char* Args;
         std::uint64_t Steps;
         int Tweens;
+        std::size_t Colours = 2; // white ground, black drawing
     };
     const TCase cases[] = {
         {"--dimension 2 --tween 3", 8, 3},
         {"--steps 7 --tween 2 --no-labels --no-construction --size 120x90", 7, 2},
         {"--steps 6", 6, 0},
+        {"--dimension 2 --tween 3 --edge-colours", 8, 3, 4}, // and the colours of two directions
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args);
@@ -70,8 +72,7 @@ TEST(RenderAnimation, KeyFramesAreThePicturesEveryStepSaves)
         const auto gif = DecodeGif(ReadWholeFile(dir.Path() / "a.gif"));
         ASSERT_TRUE(gif);
         EXPECT_EQ(gif->LoopCount, 0);
-        // White ground, black drawing: two colours, no more.
-        ASSERT_EQ(gif->Table.size(), 2u);
+        ASSERT_EQ(gif->Table.size(), c.Colours);
         EXPECT_NE(std::find(gif->Table.begin(), gif->Table.end(), clWhite), gif->Table.end());
         EXPECT_NE(std::find(gif->Table.begin(), gif->Table.end(), clBlack), gif->Table.end());
 

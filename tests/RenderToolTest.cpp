@@ -1,5 +1,6 @@
 // zarel-render run as a user runs it: its files, its output and its exit status.
 
+#include "model/drawing/EdgeColours.h"
 #include "support/BmpDecoder.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -206,6 +209,40 @@ TEST(RenderTool, PngHoldsThePixelsOfTheBmp)
     const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
     EXPECT_TRUE(SamePicture(BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(bmpBytes, headers)),
                             BitmapOf(picture->Width, picture->Height, picture->Pixels)));
+}
+
+// --edge-colours colours the edges in every format: the BMP and the PNG hold the same pixels, in
+// the colours of the 4-cube's four directions, the SVG names those colours, and without the
+// option the pictures are black and white.
+TEST(RenderTool, EdgeColoursColourTheEdgesOfEveryFormat)
+{
+    for (const bool colours : {false, true}) {
+        SCOPED_TRACE(colours ? "--edge-colours" : "black edges");
+        TTempDir dir;
+        const std::string args = std::string("--dimension 4") + (colours ? " --edge-colours" : "");
+        for (const char* format : {"bmp", "png", "svg"}) {
+            const TRunResult run = RunRender(dir.Path(), args + " --format " + format);
+            ASSERT_EQ(run.Status, 0) << format << ": " << run.Err;
+        }
+        const std::vector<std::uint8_t> bmpBytes = ReadWholeFile(dir.Path() / "Zarel04.bmp");
+        const TBmpHeaders headers = DecodeBmpHeaders(bmpBytes);
+        const std::vector<TColor> pixels = DecodeBmpPixels(bmpBytes, headers);
+        const std::set<TColor> seen(pixels.begin(), pixels.end());
+        std::set<TColor> expected = {clBlack, clWhite};
+        if (colours)
+            expected.insert(EdgeColours.begin(), EdgeColours.begin() + 4);
+        EXPECT_EQ(seen, expected);
+        const std::optional<TPngPicture> png = DecodePng(ReadWholeFile(dir.Path() / "Zarel04.png"));
+        ASSERT_TRUE(png.has_value());
+        EXPECT_TRUE(png->Pixels == pixels);
+        std::string svg = ReadFileText(dir.Path() / "Zarel04.svg");
+        std::transform(svg.begin(), svg.end(), svg.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (int direction = 1; direction <= 5; ++direction) {
+            char name[8];
+            std::snprintf(name, sizeof name, "#%06x", EdgeColour(direction));
+            EXPECT_EQ(svg.find(name) != std::string::npos, colours && direction <= 4) << name;
+        }
+    }
 }
 
 // The pictures are the same at every thread count, whether it comes from --threads or from

@@ -2,6 +2,7 @@
 // in motion with the rules of its step pictures.
 
 #include "model/ConstructionCycle.h"
+#include "model/drawing/EdgeColours.h"
 #include "model/drawing/TStepMotion.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,9 +35,9 @@ struct TPicture {
 TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
 {
     TPicture square(2 * StepsPerCycle); // angles pi/4, 3pi/4, 5pi/4, 7pi/4
-    TStepMotion motion(square.Model.Vertices());
     square.Model.Scale();
-    ASSERT_TRUE(motion.Moves(square.Model.Vertices()));
+    TStepMotion motion(square.Model.Vertices(), square.Model.LastStep());
+    ASSERT_TRUE(motion.Moves());
     const auto at = motion.At(square.Model.Vertices(), 0.25);
     ASSERT_EQ(at.Angles.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -48,8 +50,8 @@ TEST(StepMotion, ScaleSlidesEveryVertexFromItsAngleToHalfOfIt)
 TEST(StepMotion, ReflectFoldsTheNewHalfAtItsOwnAngles)
 {
     TPicture scaled(2 * StepsPerCycle + 1); // angles pi/8, 3pi/8, 5pi/8, 7pi/8
-    TStepMotion motion(scaled.Model.Vertices());
     scaled.Model.Reflect();
+    TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
     const TFigure& reflected = scaled.Model.Vertices();
     const auto at = motion.At(reflected, 0.75);
     ASSERT_EQ(at.Angles.size(), 8u);
@@ -64,8 +66,8 @@ TEST(StepMotion, OnlyReflectFolds)
 {
     for (std::uint64_t steps = 8; steps < 12; ++steps) {
         TPicture picture(steps);
-        TStepMotion motion(picture.Model.Vertices());
         PerformStep(picture.Model, steps);
+        TStepMotion motion(picture.Model.Vertices(), picture.Model.LastStep());
         const auto at = motion.At(picture.Model.Vertices(), 0.25);
         const bool reflect = steps % StepsPerCycle == 1;
         EXPECT_EQ(at.Fold.First, reflect ? picture.Model.Vertices().Count() / 2 : TVertexLocator::TFold{}.First)
@@ -78,9 +80,9 @@ TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
 {
     TPicture reflected(2 * StepsPerCycle + 2);
     const std::vector<std::size_t> before = {2, 1, 0, 1, 1, 0, 1, 2}; // entries of the two squares
-    TStepMotion motion(reflected.Model.Vertices());
     reflected.Model.Connect();
-    ASSERT_TRUE(motion.Moves(reflected.Model.Vertices()));
+    TStepMotion motion(reflected.Model.Vertices(), reflected.Model.LastStep());
+    ASSERT_TRUE(motion.Moves());
     const auto at = motion.At(reflected.Model.Vertices(), 0.5);
     ASSERT_EQ(at.SettledEntries.size(), 8u);
     for (std::size_t k = 0; k < 8; ++k) {
@@ -93,50 +95,64 @@ TEST(StepMotion, ConnectGrowsOnlyTheNewEntries)
 TEST(StepMotion, CompleteMovesNothing)
 {
     TPicture connected(2 * StepsPerCycle + 3);
-    TStepMotion motion(connected.Model.Vertices());
     connected.Model.Complete();
-    EXPECT_FALSE(motion.Moves(connected.Model.Vertices()));
+    TStepMotion motion(connected.Model.Vertices(), connected.Model.LastStep());
+    EXPECT_FALSE(motion.Moves());
 }
 
 TEST(StepMotion, AFigureAtRestIsDrawnAsTheStepDrewIt)
 {
-    // A motion that moves nothing must give the step's own picture, whatever the step.
+    // A motion that moves nothing must give the step's own picture, whatever the step, with black
+    // edges and with coloured ones.
+    struct TSetting {
+        bool Labels;
+        bool Colours;
+    };
     for (std::uint64_t steps = 8; steps <= 12; ++steps) {
-        for (const bool labels : {true, false}) {
+        for (const TSetting setting : {TSetting{true, false}, TSetting{false, false}, TSetting{true, true}, TSetting{false, true}}) {
+            SCOPED_TRACE(std::to_string(steps) + (setting.Labels ? " steps with labels" : " steps")
+                         + (setting.Colours ? ", coloured" : ""));
             TPicture picture(steps);
-            if (!labels) {
+            if (!setting.Labels)
                 picture.Model.SetLabelsOff();
-                picture.Model.Resize(256, 257);
-            }
+            if (setting.Colours)
+                picture.Model.SetEdgeColoursOn();
+            picture.Model.Resize(256, 257);
             const TBitmap drawn(picture.Bitmap);
-            TStepMotion rest(picture.Model.Vertices());
+            TStepMotion rest(picture.Model.Vertices(), TStep::Complete);
             picture.Model.RedrawMoving(rest.At(picture.Model.Vertices(), 0.5));
-            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << (labels ? " with labels" : "");
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap));
             // Every entry growing, all the way: the edge pass of growing edges draws the same.
             const std::vector<std::uint32_t> none(picture.Model.Vertices().Count(), 0);
             const TFigure& figure = picture.Model.Vertices();
             picture.Model.RedrawMoving({{figure.Angles(), figure.Count()}, none, 1, {}});
-            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << steps << " growing" << (labels ? " with labels" : "");
+            EXPECT_TRUE(SamePicture(drawn, picture.Bitmap)) << "growing";
         }
     }
 }
 
 TEST(StepMotion, AGrowingEdgeEndsItsPartOfTheWay)
 {
-    // n = 0 after Connect: one edge from vertex 0 at (128, 25) to vertex 1 at (128, 231).
-    TPicture reflected(2);
-    reflected.Model.SetConstructionOff();
-    reflected.Model.SetLabelsOff();
-    TStepMotion motion(reflected.Model.Vertices());
-    reflected.Model.Connect();
-    reflected.Model.RedrawMoving(motion.At(reflected.Model.Vertices(), 0.5));
-    // Half of 206 rows: the line ends before row 25 + 103 = 128; the circles cover rows 23 to 26
-    // and 229 to 232.
-    for (int y = 27; y < 229; ++y)
-        EXPECT_EQ(reflected.Bitmap.Pixel(128, y), y < 128 ? clBlack : clWhite) << y;
-    reflected.Model.Redraw();
-    for (int y = 27; y < 229; ++y)
-        EXPECT_EQ(reflected.Bitmap.Pixel(128, y), clBlack) << "the step's picture: the whole edge, row " << y;
+    // n = 0 after Connect: one edge from vertex 0 at (128, 25) to vertex 1 at (128, 231), black or
+    // in the first direction's colour.
+    for (const bool colours : {false, true}) {
+        TPicture reflected(2);
+        reflected.Model.SetConstructionOff();
+        reflected.Model.SetLabelsOff();
+        if (colours)
+            reflected.Model.SetEdgeColoursOn();
+        const TColor ink = colours ? EdgeColour(1) : clBlack;
+        reflected.Model.Connect();
+        TStepMotion motion(reflected.Model.Vertices(), reflected.Model.LastStep());
+        reflected.Model.RedrawMoving(motion.At(reflected.Model.Vertices(), 0.5));
+        // Half of 206 rows: the line ends before row 25 + 103 = 128; the circles cover rows 23 to
+        // 26 and 229 to 232.
+        for (int y = 27; y < 229; ++y)
+            EXPECT_EQ(reflected.Bitmap.Pixel(128, y), y < 128 ? ink : clWhite) << y;
+        reflected.Model.Redraw();
+        for (int y = 27; y < 229; ++y)
+            EXPECT_EQ(reflected.Bitmap.Pixel(128, y), ink) << "the step's picture: the whole edge, row " << y;
+    }
 }
 
 TEST(StepMotion, TheNewVertexTurnsOnTheAxisInItsColumn)
@@ -151,8 +167,8 @@ TEST(StepMotion, TheNewVertexTurnsOnTheAxisInItsColumn)
         TPicture scaled(1);
         scaled.Model.SetConstructionOff();
         scaled.Model.SetLabelsOff();
-        TStepMotion motion(scaled.Model.Vertices());
         scaled.Model.Reflect();
+        TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
         scaled.Model.RedrawMoving(motion.At(scaled.Model.Vertices(), c.T));
         // Each circle's outline crosses its column two rows above its centre and one below; the
         // column is white elsewhere.
@@ -173,8 +189,11 @@ TEST(StepMotion, AFoldingFrameIsThePlainDrawingAtTheFoldedPlaces)
     for (const std::uint64_t cycles : {2u, 4u, 7u}) {
         for (const double t : {0.1, 0.5, 0.7}) {
             TPicture scaled(cycles * StepsPerCycle + 1);
-            TStepMotion motion(scaled.Model.Vertices());
+            // Coloured edges from the 4-cube on.
+            if (cycles >= 4)
+                scaled.Model.SetEdgeColoursOn();
             scaled.Model.Reflect();
+            TStepMotion motion(scaled.Model.Vertices(), scaled.Model.LastStep());
             const auto at = motion.At(scaled.Model.Vertices(), t);
             scaled.Model.RedrawMoving(at);
             TBitmap expected(scaled.Bitmap);

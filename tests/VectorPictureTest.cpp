@@ -2,7 +2,9 @@
 // from librsvg, pdftoppm and pdftotext from poppler) find their shapes and text.
 
 #include "model/ConstructionCycle.h"
+#include "model/drawing/EdgeColours.h"
 #include "model/drawing/PictureLayout.h"
+#include "model/drawing/TPlotEvaluator.h"
 #include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "output/PictureSave.h"
@@ -26,7 +28,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -395,6 +399,74 @@ TEST(VectorPicture, PdfColoursAreThePicturesOwn)
     for (const auto& [colour, count] : counts)
         EXPECT_TRUE(colour == TextColour || colour == clBlack || colour == clWhite)
             << count << " pixels of colour " << std::hex << colour;
+}
+
+// The distance from p to the segment a-b.
+double DistanceToSegment(TRealPoint p, TRealPoint a, TRealPoint b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 == 0 ? 0 : std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2, 0.0, 1.0);
+    return std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy);
+}
+
+// Coloured by direction, each edge of the 4-cube is drawn in its direction's colour: at a third
+// and at two thirds of the way along an edge, wherever no other edge, circle or the axis comes
+// near, the rasterised picture has exactly that colour. The direction is read off the labels here: where they differ, counted from
+// their end.
+TEST(VectorPicture, ColouredEdgesAreEachInTheColourOfTheirDirection)
+{
+    TPictureModel picture(Width, Height, true, true, true);
+    TZarel& model = picture.Model();
+    PerformSteps(model, 4 * StepsPerCycle);
+    const TFigure& figure = model.Vertices();
+    std::vector<TRealPoint> points;
+    for (std::size_t k = 0; k < figure.Count(); ++k)
+        points.push_back(ExactPlotPosition(figure.Angle(k), model.VertexEllipse()));
+    struct TEdge {
+        std::size_t From, To;
+        int Direction;
+    };
+    std::vector<TEdge> edges;
+    for (std::size_t i = 0; i < figure.Count(); ++i)
+        for (const std::int32_t k : figure.Edges(i)) {
+            const std::string a = figure.Label(i), b = figure.Label(static_cast<std::size_t>(k));
+            const auto differ = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+            edges.push_back({i, static_cast<std::size_t>(k), static_cast<int>(a.size()) - static_cast<int>(differ)});
+        }
+    ASSERT_EQ(edges.size(), 32u);
+    TTempDir dir;
+    const std::pair<const char*, TPngPicture> rasters[] = {
+        {"SVG", RasteriseSvg(dir, Encode(model, TPictureFormat::Svg), Zoom)},
+        {"PDF", RasterisePdf(dir, Encode(model, TPictureFormat::Pdf), Zoom, false)},
+    };
+    for (const auto& [name, raster] : rasters) {
+        SCOPED_TRACE(name);
+        int checked = 0;
+        std::set<int> directions;
+        for (const TEdge& edge : edges) {
+            for (const double t : {1.0 / 3, 2.0 / 3}) {
+                const TRealPoint& a = points[edge.From];
+                const TRealPoint& b = points[edge.To];
+                const TRealPoint at{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+                bool clear = std::abs(at.Y - (model.CenterY() + 0.5)) > 2;
+                for (const TEdge& other : edges)
+                    if (&other != &edge && DistanceToSegment(at, points[other.From], points[other.To]) < 2)
+                        clear = false;
+                for (const TRealPoint& p : points)
+                    if (std::hypot(at.X - p.X, at.Y - p.Y) < 4)
+                        clear = false;
+                if (!clear)
+                    continue;
+                ++checked;
+                directions.insert(edge.Direction);
+                const TColor seen = raster.Pixel(static_cast<int>(at.X * Zoom), static_cast<int>(at.Y * Zoom));
+                EXPECT_EQ(seen, EdgeColour(edge.Direction)) << std::hex << "edge " << edge.From << "-" << edge.To;
+            }
+        }
+        EXPECT_EQ(directions.size(), 4u) << "an edge of every direction checked";
+        EXPECT_GE(checked, 24);
+    }
 }
 
 // The SVG writer lets the sink's failure pass; Cairo hears only that a write failed, and the

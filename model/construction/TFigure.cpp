@@ -11,6 +11,8 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,19 +44,58 @@ struct TFigure::TStore {
     std::size_t EntryCount = 0;
     std::size_t LongestList = 0;
     bool Ascending = true; // halving keeps the order; a reflection keeps it when it joins in order
-    std::uint64_t AnglesVersion = 0;
-    std::uint64_t EdgesVersion = 0;
-    // What the last change of the edge lists was, for OnlyConnectedSince and OnlyReflectedSince.
-    enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
+    // Names for the states of the angles, the edge lists and the labels. A change gives a name
+    // never given before; Back gives back the names of the state it returns to, so that what was
+    // worked out from that state holds again.
+    struct TVersions {
+        std::uint64_t Angles = 0;
+        std::uint64_t Edges = 0;
+        std::uint64_t Labels = 0;
+        // The last change of the edge lists, and the names it started from and the angles' it
+        // gave, for OnlyConnectedSince and OnlyReflectedSince.
+        enum class TEdgeChange { Other, Connect, Reflect } LastEdgeChange = TEdgeChange::Other;
+        std::uint64_t EdgesBefore = 0;
+        std::uint64_t AnglesBefore = 0;
+        std::uint64_t AnglesAfter = 0;
+    } Versions;
+    std::uint64_t LastVersion = 0;
+    std::uint64_t NewVersion() { return ++LastVersion; }
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
     TGrowArray<std::uint64_t> Offsets;
     TGrowArray<std::int32_t> Edges;
+    // What each step done noted for taking it back, the last step last.
+    struct TNote {
+        TStep Step;
+        bool Ascending;          // as it was before the step
+        std::size_t LongestList; // as it was before the step
+        TVersions Versions;      // as they were before the step
+        std::vector<std::uint64_t> Dropped; // a Complete of full labels: the last characters, a bit per vertex
+    };
+    std::vector<TNote> Done;
 
     int Words() const { return LabelWords(LabelLength); }
+    // Room for one more note, taken before a step changes anything.
+    void MakeRoomForNote();
+    void Note(TStep step, std::vector<std::uint64_t> dropped = {})
+    {
+        assert(Done.size() < Done.capacity());
+        Done.push_back({step, Ascending, LongestList, Versions, std::move(dropped)});
+    }
     const std::uint64_t* LabelOf(std::size_t k) const { return Labels.Data() + k * Words(); }
     std::size_t ListSize(std::size_t k) const { return Offsets[k + 1] - Offsets[k]; }
 };
+
+void TFigure::TStore::MakeRoomForNote()
+{
+    if (Done.size() < Done.capacity())
+        return;
+    try {
+        Done.reserve(std::max<std::size_t>(16, 2 * Done.capacity()));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
 
 TFigure::TFigure(std::size_t listCap)
 {
@@ -126,24 +167,31 @@ void TFigure::LabelDigits(std::size_t k, std::uint8_t* digits) const
 
 std::uint64_t TFigure::AnglesVersion() const
 {
-    return Store->AnglesVersion;
+    return Store->Versions.Angles;
 }
 
 std::uint64_t TFigure::EdgesVersion() const
 {
-    return Store->EdgesVersion;
+    return Store->Versions.Edges;
+}
+
+std::uint64_t TFigure::LabelsVersion() const
+{
+    return Store->Versions.Labels;
 }
 
 bool TFigure::OnlyConnectedSince(std::uint64_t edgesVersion) const
 {
-    return Store->LastEdgeChange == TStore::TEdgeChange::Connect && Store->EdgesVersion == edgesVersion + 1;
+    const TStore::TVersions& v = Store->Versions;
+    return v.LastEdgeChange == TStore::TVersions::TEdgeChange::Connect && v.EdgesBefore == edgesVersion;
 }
 
 bool TFigure::OnlyReflectedSince(std::uint64_t anglesVersion, std::uint64_t edgesVersion) const
 {
-    // A Reflect moves both counters on, and a Scale after it the angles' again.
-    return Store->LastEdgeChange == TStore::TEdgeChange::Reflect && Store->EdgesVersion == edgesVersion + 1
-        && Store->AnglesVersion == anglesVersion + 1;
+    // A Reflect names new angles and edge lists, and a Scale after it the angles again.
+    const TStore::TVersions& v = Store->Versions;
+    return v.LastEdgeChange == TStore::TVersions::TEdgeChange::Reflect && v.EdgesBefore == edgesVersion
+        && v.AnglesBefore == anglesVersion && v.Angles == v.AnglesAfter;
 }
 
 int TFigure::LabelOnes(std::size_t k) const
@@ -154,6 +202,11 @@ int TFigure::LabelOnes(std::size_t k) const
     for (int w = 0; w < Store->Words(); ++w)
         ones += std::popcount(words[w]);
     return ones;
+}
+
+TFigure::TLabelBits TFigure::LabelBits() const
+{
+    return {Store->Labels.Data(), Store->Words(), Store->LabelLength};
 }
 
 std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
@@ -180,14 +233,25 @@ TVertex TFigure::Vertex(std::size_t k) const
     return {Angle(k), Label(k), Edges(k)};
 }
 
+namespace {
+
+// Multiplies every angle by a power of two: exact.
+void ScaleAngles(double* angles, std::size_t count, double factor)
+{
+    TWorkers::ParallelFor(count, VerticesPerPart, [angles, factor](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            angles[k] *= factor;
+    });
+}
+
+} // namespace
+
 void TFigure::Scale()
 {
-    double* angles = Store->Angles.Data();
-    TWorkers::ParallelFor(Store->Count, VerticesPerPart, [angles](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k)
-            angles[k] *= 0.5;
-    });
-    ++Store->AnglesVersion;
+    Store->MakeRoomForNote();
+    Store->Note(TStep::Scale);
+    ScaleAngles(Store->Angles.Data(), Store->Count, 0.5);
+    Store->Versions.Angles = Store->NewVersion();
 }
 
 std::size_t TFigure::BytesForReflect() const
@@ -205,6 +269,7 @@ void TFigure::Reflect()
     if (2 * c > s.ListCap)
         throw EListError();
     const int words = s.Words();
+    s.MakeRoomForNote();
     s.Angles.Reserve(2 * c);
     s.Labels.Reserve(2 * c * words);
     s.Offsets.Reserve(2 * c + 1);
@@ -240,11 +305,14 @@ void TFigure::Reflect()
             offsets[c + i + 1] = 2 * entries - offsets[c - 1 - i];
         }
     });
+    s.Note(TStep::Reflect);
     s.EntryCount *= 2;
     s.Count = 2 * c;
-    ++s.AnglesVersion;
-    ++s.EdgesVersion;
-    s.LastEdgeChange = TStore::TEdgeChange::Reflect;
+    s.Versions.AnglesBefore = s.Versions.Angles;
+    s.Versions.EdgesBefore = s.Versions.Edges;
+    s.Versions.Angles = s.Versions.AnglesAfter = s.NewVersion();
+    s.Versions.Edges = s.NewVersion();
+    s.Versions.LastEdgeChange = TStore::TVersions::TEdgeChange::Reflect;
     // The mirror half runs the other way round the old one, so it ascends when the old half
     // did; the two then join in order when the first mirror angle is not below the last old one.
     s.Ascending = s.Ascending && angles[c] >= angles[c - 1];
@@ -328,8 +396,11 @@ void TFigure::Connect()
             if (s.ListSize(i) >= s.ListCap)
                 throw EListError();
     }
-    if (h == 0)
+    s.MakeRoomForNote();
+    if (h == 0) {
+        s.Note(TStep::Connect);
         return;
+    }
     s.Edges.Reserve(s.EntryCount + h);
 
     std::uint64_t* offsets = s.Offsets.Data();
@@ -343,10 +414,12 @@ void TFigure::Connect()
         for (std::size_t i = first; i < last; ++i)
             offsets[i] += std::min(i, h);
     });
+    s.Note(TStep::Connect);
     s.EntryCount += h;
     s.LongestList = longest;
-    ++s.EdgesVersion;
-    s.LastEdgeChange = TStore::TEdgeChange::Connect;
+    s.Versions.EdgesBefore = s.Versions.Edges;
+    s.Versions.Edges = s.NewVersion();
+    s.Versions.LastEdgeChange = TStore::TVersions::TEdgeChange::Connect;
 }
 
 std::size_t TFigure::BytesForComplete() const
@@ -388,15 +461,27 @@ void TFigure::Complete()
     const int oldWords = s.Words();
     const int newLength = full ? MaxLabelLength : s.LabelLength + 1;
     const int words = LabelWords(newLength);
+    s.MakeRoomForNote();
+    std::vector<std::uint64_t> dropped;
+    if (full) {
+        try {
+            dropped.assign((c + LabelWordBits - 1) / LabelWordBits, 0);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
+    }
     s.Labels.Reserve(c * words);
 
     std::uint64_t* labels = s.Labels.Data();
     if (words > oldWords)
         WidenLabels(labels, c, oldWords);
     if (full) {
-        for (std::size_t k = 0; k < c; ++k)
+        for (std::size_t k = 0; k < c; ++k) {
+            dropped[k / LabelWordBits] |= (labels[k * words] & 1) << (k % LabelWordBits);
             DropLastCharacter(labels + k * words, words);
+        }
     }
+    s.Note(TStep::Complete, std::move(dropped));
     // The new first character is bit newLength - 1; "0" needs no work.
     const int bit = newLength - 1;
     const std::uint64_t one = std::uint64_t{1} << (bit % LabelWordBits);
@@ -405,4 +490,144 @@ void TFigure::Complete()
             labels[k * words + bit / LabelWordBits] |= one;
     });
     s.LabelLength = newLength;
+    s.Versions.Labels = s.NewVersion();
+}
+
+// ---- Taking steps back ----
+
+std::size_t TFigure::StepsDone() const
+{
+    return Store->Done.size();
+}
+
+TStep TFigure::LastStep() const
+{
+    assert(!Store->Done.empty());
+    return Store->Done.back().Step;
+}
+
+namespace {
+
+// Moves entries [begin, end) down by shift places, the mirror of MoveUp: blocks of at most shift
+// entries, from the bottom, do not overlap their own targets.
+void MoveDown(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t shift)
+{
+    if (shift == 0)
+        return;
+    if (end - begin <= EntriesPerPart || shift < EntriesPerPart) {
+        std::memmove(data + begin - shift, data + begin, (end - begin) * sizeof(std::int32_t));
+        return;
+    }
+    for (std::size_t bottom = begin; bottom < end;) {
+        const std::size_t top = bottom + std::min(shift, end - bottom);
+        TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
+            std::memcpy(data + bottom + first - shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+        });
+        bottom = top;
+    }
+}
+
+// The mirror of MoveFirstHalf, on the offsets a Connect left: first-half list i loses its last
+// entry and moves down by i, for every i < c / 2. Each list lands where the one below it was, so
+// the lists go from the bottom up; a batch [a, b) whose targets all lie below its entries moves
+// on all workers at once, and the first lists, whose shifts are small, move one at a time.
+void MoveFirstHalfBack(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
+{
+    const std::size_t h = c / 2;
+    auto moveLists = [=](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            std::memmove(edges + offsets[i] - i, edges + offsets[i], (offsets[i + 1] - offsets[i] - 1) * sizeof(std::int32_t));
+    };
+    for (std::size_t a = 0; a < h;) {
+        // The highest b up to h with offsets[b] - b <= offsets[a]: lists hold at least one entry,
+        // so offsets[b] - b never falls as b grows.
+        std::size_t lo = a, hi = h;
+        while (lo < hi) {
+            const std::size_t mid = hi - (hi - lo) / 2;
+            if (offsets[mid] - mid <= offsets[a])
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo - a < MinListBatch) {
+            moveLists(a, a + 1);
+            ++a;
+            continue;
+        }
+        TWorkers::ParallelFor(lo - a, ListsPerPart, [&, a](std::size_t first, std::size_t last) { moveLists(a + first, a + last); });
+        a = lo;
+    }
+}
+
+// The inverse of WidenLabels: every label loses its top word, which must be 0, from the front.
+void NarrowLabels(std::uint64_t* labels, std::size_t count, int words)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        std::memmove(labels + k * words, labels + k * (words + 1), words * sizeof(std::uint64_t));
+}
+
+// The inverse of DropLastCharacter: the label moves up a character, the dropped one last again.
+void RestoreLastCharacter(std::uint64_t* label, int words, std::uint64_t dropped)
+{
+    for (int w = words - 1; w > 0; --w)
+        label[w] = (label[w] << 1) | (label[w - 1] >> (LabelWordBits - 1));
+    label[0] = (label[0] << 1) | dropped;
+}
+
+} // namespace
+
+void TFigure::Back()
+{
+    TStore& s = *Store;
+    assert(!s.Done.empty());
+    const TStore::TNote& note = s.Done.back();
+    const std::size_t c = s.Count;
+    const std::size_t h = c / 2;
+    switch (note.Step) {
+    case TStep::Scale:
+        ScaleAngles(s.Angles.Data(), c, 2);
+        break;
+    case TStep::Reflect:
+        s.Count = h;
+        s.EntryCount /= 2;
+        break;
+    case TStep::Connect: {
+        if (h == 0)
+            break;
+        std::uint64_t* offsets = s.Offsets.Data();
+        std::int32_t* edges = s.Edges.Data();
+        MoveFirstHalfBack(edges, offsets, c);
+        // The second half's lists lie above every first-half list's old place.
+        MoveDown(edges, offsets[h], offsets[c], h);
+        TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                offsets[i] -= std::min(i, h);
+        });
+        s.EntryCount -= h;
+        break;
+    }
+    case TStep::Complete: {
+        const int words = s.Words();
+        const int bit = s.LabelLength - 1;
+        const std::uint64_t one = std::uint64_t{1} << (bit % LabelWordBits);
+        std::uint64_t* labels = s.Labels.Data();
+        TWorkers::ParallelFor(c - h, VerticesPerPart, [=](std::size_t first, std::size_t last) {
+            for (std::size_t k = h + first; k < h + last; ++k)
+                labels[k * words + bit / LabelWordBits] &= ~one;
+        });
+        if (!note.Dropped.empty()) {
+            for (std::size_t k = 0; k < c; ++k)
+                RestoreLastCharacter(labels + k * words, words, (note.Dropped[k / LabelWordBits] >> (k % LabelWordBits)) & 1);
+            break;
+        }
+        s.LabelLength = bit;
+        if (s.Words() < words)
+            NarrowLabels(labels, c, s.Words());
+        break;
+    }
+    }
+    s.Ascending = note.Ascending;
+    s.LongestList = note.LongestList;
+    s.Versions = note.Versions;
+    s.Done.pop_back();
 }

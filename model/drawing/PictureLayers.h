@@ -16,10 +16,11 @@ enum class TPictureLayer {
 inline constexpr std::array PictureLayers{TPictureLayer::Ground, TPictureLayer::Header,  TPictureLayer::Construction,
                                           TPictureLayer::Edges,  TPictureLayer::Circles, TPictureLayer::Labels};
 
-// The layers the display switches leave out when off.
+// The layers the display switches leave out when off, and how the edges are drawn.
 struct TShownLayers {
     bool Construction = true;
     bool Labels = true;
+    bool EdgeColours = false; // each edge in the colour of its direction (EdgeColours.h), not black
 };
 
 // Calls draw(layer) for every layer the picture shows, bottom first, from the layer `from` up.

@@ -1,10 +1,12 @@
 #include "TGraphPainter.h"
 
+#include "EdgeColours.h"
 #include "PictureLayout.h"
 #include "platform/graphics/Font/TFontEngine.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
+#include "platform/system/MemoryBudget.h"
 #include "platform/system/RelaxedAtomic.h"
 #include "platform/system/TWorkers.h"
 #include "TPlotEvaluator.h"
@@ -73,11 +75,27 @@ bool NamesNoVertex(std::int32_t k, std::size_t count)
     return static_cast<std::uint32_t>(k) >= count;
 }
 
+// Calls take(k, ink) for every entry k of vertices first .. last - 1 in turn, with the ink of its
+// direction; false, stopping there, at an entry that names no vertex.
+template <typename TTake>
+bool ForEachEntryInk(const TFigure& figure, std::size_t first, std::size_t last, TTake take)
+{
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    for (std::size_t v = first; v < last; ++v)
+        for (const std::int32_t k : figure.Edges(v)) {
+            if (NamesNoVertex(k, figure.Count()))
+                return false;
+            take(k, EdgeInk(labels.Direction(v, static_cast<std::size_t>(k))));
+        }
+    return true;
+}
+
 } // namespace
 
 void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, TShownLayers shown,
                                 TBackdrop& backdrop, const TMotion* motion)
 {
+    Coloured = shown.EdgeColours;
     const bool edgesFirst = !motion && LayEdgesFirst(bitmap, figure, vertices);
     const TDrawing drawing{bitmap, figure, vertices, motion, edgesFirst};
     DrawPictureLayers(shown, [&](TPictureLayer layer) {
@@ -92,7 +110,9 @@ void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TE
         case TPictureLayer::Construction: {
             const TBackdrop::TRows rows = backdrop.DrawLayer(layer);
             // The edges are under it since the ground: they go over it again.
-            if (edgesFirst)
+            if (edgesFirst && Coloured)
+                EdgeLayer.PaintRows(bitmap, Inks(), rows.Top, rows.End);
+            else if (edgesFirst)
                 EdgeLayer.PaintRows(bitmap, EdgeColor, rows.Top, rows.End);
             return;
         }
@@ -107,6 +127,7 @@ void TGraphPainter::DrawPicture(TBitmap& bitmap, const TFigure& figure, const TE
 
 void TGraphPainter::Draw(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool showLabels)
 {
+    Coloured = false;
     const TDrawing drawing{bitmap, figure, vertices, nullptr, false};
     DrawPictureLayers({.Construction = false, .Labels = showLabels},
                       [&](TPictureLayer layer) { DrawGraphLayer(drawing, layer); }, TPictureLayer::Edges);
@@ -136,7 +157,7 @@ void TGraphPainter::DrawGraphLayer(const TDrawing& drawing, TPictureLayer layer)
             Locate(drawing.Figure, drawing.Vertices);
         }
         if (motion && !motion->SettledEntries.empty())
-            DrawGrowingEdges(canvas, drawing.Figure, *motion);
+            DrawGrowingEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, *motion);
         else if (!drawing.EdgesPainted)
             DrawEdges(drawing.Bitmap, drawing.Figure, drawing.Vertices, motion == nullptr);
         return;
@@ -187,13 +208,32 @@ void TGraphPainter::PaintGroundWithEdges(TBitmap& bitmap) const
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = PaperColor;
     canvas.Brush.Color = PaperColor;
-    EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
+    if (Coloured)
+        EdgeLayer.PaintOnPaper(bitmap, Inks(), PaperColor);
+    else
+        EdgeLayer.PaintOnPaper(bitmap, EdgeColor, PaperColor);
+}
+
+std::span<const TColor> TGraphPainter::Inks() const
+{
+    return EdgeColours;
+}
+
+void TGraphPainter::ResetEdgeLayer(TBitmap& bitmap)
+{
+    if (Coloured)
+        EdgeLayer.Reset(bitmap, Inks());
+    else
+        EdgeLayer.Reset(bitmap, EdgeColor);
 }
 
 void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const bool missingVertex = LayEdges(bitmap, figure, vertices, keep);
-    EdgeLayer.PaintOnto(bitmap, EdgeColor);
+    if (Coloured)
+        EdgeLayer.PaintOnto(bitmap, Inks());
+    else
+        EdgeLayer.PaintOnto(bitmap, EdgeColor);
     if (missingVertex)
         throw EListError();
 }
@@ -201,13 +241,18 @@ void TGraphPainter::DrawEdges(TBitmap& bitmap, const TFigure& figure, const TEll
 bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, bool keep)
 {
     const TSource now{true,     figure.AnglesVersion(), figure.EdgesVersion(), figure.Count(),
-                      vertices, bitmap.Width(),         bitmap.Height()};
+                      vertices, bitmap.Width(),         bitmap.Height(),       Coloured,
+                      Coloured ? figure.LabelsVersion() : 0};
     const bool samePicture = Layered.Valid && Layered.Vertices == now.Vertices && Layered.Width == now.Width
-                             && Layered.Height == now.Height;
+                             && Layered.Height == now.Height && Layered.Coloured == now.Coloured
+                             && Layered.Labels == now.Labels;
     const bool samePoints = samePicture && Layered.Angles == now.Angles && Layered.Count == now.Count;
     if (samePoints && Layered.Edges == now.Edges)
         return false;
+    if (keep && RestorePreviousLayer(now))
+        return false;
     if (samePoints && figure.OnlyConnectedSince(Layered.Edges)) {
+        KeepPreviousLayer(bitmap, false);
         Layered.Valid = false;
         AddPartners(figure, vertices);
         Layered = now;
@@ -218,14 +263,18 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     const bool reflected = samePicture && keep && Layered.Count * 2 == now.Count
                            && figure.OnlyReflectedSince(Layered.Angles, Layered.Edges);
     const std::size_t firstNew = reflected ? Layered.Count : 0;
+    if (keep)
+        KeepPreviousLayer(bitmap, !reflected);
 
     Layered.Valid = false;
     const std::size_t pointCount = Locator.VertexPoints().size();
     UsesPairTable = pointCount <= MaxPairTablePoints;
     auto start = [&](bool keepLines) {
         if (!keepLines)
-            EdgeLayer.Reset(bitmap, EdgeColor);
-        if (UsesPairTable)
+            ResetEdgeLayer(bitmap);
+        if (UsesPairTable && Coloured)
+            PairInks.assign(pointCount * pointCount, 0);
+        else if (UsesPairTable)
             PairBits.assign(pointCount * RowWords(pointCount), 0);
         const auto slots = static_cast<std::size_t>(TWorkers::Count());
         SeenBySlot.resize(slots);
@@ -236,7 +285,8 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
             TargetsBySlot[slot].reserve(pointCount);
         }
     };
-    const auto read = UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns;
+    const auto read = Coloured ? (UsesPairTable ? &TGraphPainter::ReadPairInks : &TGraphPainter::ReadRunInks)
+                               : (UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns);
     start(reflected);
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
@@ -256,6 +306,42 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     if (keep && EdgeLayer.Kept())
         Layered = now;
     return false;
+}
+
+void TGraphPainter::KeepPreviousLayer(TBitmap& bitmap, bool anew)
+{
+    PreviousSource.Valid = false;
+    if (!Layered.Valid)
+        return;
+    if (!anew) {
+        if (PreviousLayer.CopyOf(EdgeLayer))
+            PreviousSource = Layered;
+        return;
+    }
+    // The layer laid anew goes into the previous one's marks; a first pair of marks is taken
+    // only when memory allows, for the picture's own marks come first.
+    const std::size_t pixels = static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
+    if (!PreviousLayer.HasRoomFor(pixels) && !MemoryBudget::CanHave(2 * pixels))
+        return;
+    PreviousLayer.Swap(EdgeLayer);
+    PreviousSource = Layered;
+}
+
+bool TGraphPainter::RestorePreviousLayer(const TSource& now)
+{
+    if (!PreviousSource.Valid || !(PreviousSource == now))
+        return false;
+    EdgeLayer.Swap(PreviousLayer);
+    std::swap(Layered, PreviousSource);
+    // The pair table went with the lines laid since, and the points may be numbered otherwise
+    // now: empty, it only lets a pair already in the layer be drawn again, to the same pixels.
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    UsesPairTable = pointCount <= MaxPairTablePoints;
+    if (UsesPairTable && Coloured)
+        PairInks.assign(pointCount * pointCount, 0);
+    else if (UsesPairTable)
+        PairBits.assign(pointCount * RowWords(pointCount), 0);
+    return true;
 }
 
 void TGraphPainter::AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits)
@@ -371,11 +457,20 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
+    const TFigure::TLabelBits labels = figure.LabelBits();
     TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
         std::uint64_t previous = ~std::uint64_t{0};
         for (std::size_t i = first; i < last; ++i) {
             const std::uint32_t from = pointOf[i];
             const std::uint32_t to = pointOf[count - 1 - i];
+            if (Coloured) {
+                const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
+                if (UsesPairTable)
+                    AddPairInk(from, to, ink);
+                else
+                    EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
+                continue;
+            }
             if (UsesPairTable) {
                 AddPair(from, to);
                 continue;
@@ -389,27 +484,146 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     });
 }
 
-// Every entry in turn: the settled ones as lines to their vertex, the others as lines towards it
-// that end the motion's part of the way there.
-void TGraphPainter::DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion)
+void TGraphPainter::AddPairInk(std::uint32_t from, std::uint32_t to, std::uint8_t ink)
 {
-    assert(motion.SettledEntries.size() == figure.Count());
     const std::vector<TPoint>& points = Locator.VertexPoints();
-    const std::uint32_t* pointOf = Locator.PointOf();
-    for (std::size_t i = 0; i < figure.Count(); ++i) {
-        const TPoint from = points[pointOf[i]];
-        const std::span<const std::int32_t> entries = figure.Edges(i);
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            if (static_cast<std::uint32_t>(entries[e]) >= figure.Count())
-                throw EListError();
-            TPoint to = points[pointOf[entries[e]]];
-            if (e >= motion.SettledEntries[i]) {
-                to.X = from.X + static_cast<std::int32_t>(std::lround(motion.Growth * (to.X - from.X)));
-                to.Y = from.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (to.Y - from.Y)));
-            }
-            canvas.Line(from.X, from.Y, to.X, to.Y);
+    std::uint8_t& cell = PairInks[from * points.size() + to];
+    // The part that raises the pair's ink draws its line in that ink; the mask keeps the highest.
+    for (std::uint8_t old = RelaxedLoad(cell); old < ink;) {
+        if (RelaxedCompareExchange(cell, old, ink)) {
+            EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
+            return;
         }
     }
+}
+
+// Coloured edges with the pair table: every entry's ink is its own, so each entry goes to the
+// table by itself.
+bool TGraphPainter::ReadPairInks(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::uint32_t* pointOf = Locator.PointOf();
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        missingVertex = missingVertex || !ForEachEntryInk(figure, from, to, [&](std::int32_t k, std::uint8_t ink) {
+            AddPairInk(point, pointOf[k], ink);
+        });
+    });
+    return !missingVertex;
+}
+
+// Coloured edges without the pair table: within a run of vertices at one pixel each target is
+// drawn once, in the highest ink the run's entries give it.
+bool TGraphPainter::ReadRunInks(const TFigure& figure, std::size_t first, std::size_t last)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>& seen = SeenBySlot[slot];
+    std::vector<std::uint32_t>& targets = TargetsBySlot[slot];
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        missingVertex = missingVertex || !ForEachEntryInk(figure, from, to, [&](std::int32_t k, std::uint8_t ink) {
+            const std::uint32_t target = pointOf[k];
+            if (!seen[target])
+                targets.push_back(target);
+            seen[target] = std::max(seen[target], ink);
+        });
+        const TPoint a = points[point];
+        for (const std::uint32_t target : targets) {
+            EdgeLayer.AddLine(a.X, a.Y, points[target].X, points[target].Y, seen[target]);
+            seen[target] = 0;
+        }
+        targets.clear();
+    });
+    return !missingVertex;
+}
+
+// Every entry a line from its vertex: to the vertex it names when the entry is settled, the
+// motion's part of the way there when it grows. The lines go into the edge layer, so they come out
+// the same in any order, the later direction's on top when coloured; within a run of vertices at
+// one pixel each target is drawn once for the settled entries and once for the growing ones.
+void TGraphPainter::DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices,
+                                     const TMotion& motion)
+{
+    assert(motion.SettledEntries.size() == figure.Count());
+    Layered.Valid = false;
+    const std::size_t pointCount = Locator.VertexPoints().size();
+    auto start = [&] {
+        ResetEdgeLayer(bitmap);
+        const auto slots = static_cast<std::size_t>(TWorkers::Count());
+        for (auto* seen : {&SeenBySlot, &GrowingSeenBySlot})
+            seen->assign(slots, std::vector<std::uint8_t>(pointCount, 0));
+        for (auto* targets : {&TargetsBySlot, &GrowingTargetsBySlot})
+            targets->assign(slots, {});
+    };
+    start();
+    std::atomic<bool> missingVertex = false;
+    const double entriesPerVertex =
+        static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
+    const std::size_t partSize = PartSize(entriesPerVertex, figure.Count(), pointCount, vertices, VerticesPerPart);
+    TWorkers::ParallelFor(figure.Count(), partSize, [&](std::size_t first, std::size_t last) {
+        if (!ReadGrowingRuns(figure, motion, first, last))
+            missingVertex.store(true, std::memory_order_relaxed);
+    });
+    if (missingVertex) {
+        // Only the lines before the first entry that names no vertex, as the plain loop draws them.
+        start();
+        ReadGrowingRuns(figure, motion, 0, figure.Count());
+    }
+    if (Coloured)
+        EdgeLayer.PaintOnto(bitmap, Inks());
+    else
+        EdgeLayer.PaintOnto(bitmap, EdgeColor);
+    if (missingVertex)
+        throw EListError();
+}
+
+bool TGraphPainter::ReadGrowingRuns(const TFigure& figure, const TMotion& motion, std::size_t first, std::size_t last)
+{
+    const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t count = figure.Count();
+    const std::uint32_t* pointOf = Locator.PointOf();
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    const auto slot = static_cast<std::size_t>(TWorkers::Slot());
+    std::vector<std::uint8_t>* seen[] = {&SeenBySlot[slot], &GrowingSeenBySlot[slot]};
+    std::vector<std::uint32_t>* targets[] = {&TargetsBySlot[slot], &GrowingTargetsBySlot[slot]};
+    bool missingVertex = false;
+    Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        for (std::size_t v = from; v < to && !missingVertex; ++v) {
+            const std::span<const std::int32_t> entries = figure.Edges(v);
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                if (NamesNoVertex(entries[e], count)) {
+                    missingVertex = true;
+                    break;
+                }
+                const std::size_t growing = e >= motion.SettledEntries[v] ? 1 : 0;
+                const std::uint32_t target = pointOf[entries[e]];
+                const std::uint8_t ink = Coloured ? EdgeInk(labels.Direction(v, static_cast<std::size_t>(entries[e]))) : 1;
+                std::uint8_t& mark = (*seen[growing])[target];
+                if (!mark)
+                    targets[growing]->push_back(target);
+                mark = std::max(mark, ink);
+            }
+        }
+        const TPoint a = points[point];
+        for (std::size_t growing = 0; growing < 2; ++growing) {
+            for (const std::uint32_t target : *targets[growing]) {
+                TPoint b = points[target];
+                if (growing) {
+                    b.X = a.X + static_cast<std::int32_t>(std::lround(motion.Growth * (b.X - a.X)));
+                    b.Y = a.Y + static_cast<std::int32_t>(std::lround(motion.Growth * (b.Y - a.Y)));
+                }
+                std::uint8_t& mark = (*seen[growing])[target];
+                if (Coloured)
+                    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y, mark);
+                else
+                    EdgeLayer.AddLine(a.X, a.Y, b.X, b.Y);
+                mark = 0;
+            }
+            targets[growing]->clear();
+        }
+    });
+    return !missingVertex;
 }
 
 const std::vector<std::pair<std::size_t, std::uint32_t>>& TGraphPainter::InOrder(TOrder& order,

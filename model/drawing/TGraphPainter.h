@@ -15,6 +15,9 @@
 //    at each position and the last label in each cell are drawn, in their order.
 //  - A label's width is the sum of its characters' widths. With digits of equal widths all
 //    labels are equally wide, and a cell is fixed by its anchor; otherwise every label is drawn.
+//  - Edges coloured by direction are lines of several inks in the same mask, the later
+//    direction's on top where they meet; the pair table then keeps each pair's highest ink, and
+//    the layer is laid anew when the labels, which tell the directions, change.
 
 #include "model/construction/TFigure.h"
 #include "PictureLayers.h"
@@ -87,6 +90,9 @@ private:
         TEllipse Vertices;
         int Width = 0;
         int Height = 0;
+        bool Coloured = false;
+        std::uint64_t Labels = 0; // coloured: the labels' version
+        bool operator==(const TSource&) const = default;
     };
 
     // One drawing of the graph's layers; with EdgesPainted the edges are on the picture already.
@@ -123,7 +129,17 @@ private:
     // the lines to the points of a word of its row.
     void AddPair(std::uint32_t from, std::uint32_t to);
     void AddPairs(std::uint32_t from, std::size_t word, std::uint64_t bits);
-    void DrawGrowingEdges(TCanvas& canvas, const TFigure& figure, const TMotion& motion);
+    void DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, const TEllipse& vertices, const TMotion& motion);
+    // Marks the lines of the entries of vertices [first, last) of a motion with growing entries,
+    // up to the first entry that names no vertex; false when there is one. Parts may run at once.
+    bool ReadGrowingRuns(const TFigure& figure, const TMotion& motion, std::size_t first, std::size_t last);
+    // The coloured edges' counterparts of ReadPairs, ReadRuns and AddPair.
+    bool ReadPairInks(const TFigure& figure, std::size_t first, std::size_t last);
+    bool ReadRunInks(const TFigure& figure, std::size_t first, std::size_t last);
+    void AddPairInk(std::uint32_t from, std::uint32_t to, std::uint8_t ink);
+    // The colours of the edge layer's inks, and its painting in them.
+    std::span<const TColor> Inks() const;
+    void ResetEdgeLayer(TBitmap& bitmap);
     void DrawCircles(TCanvas& canvas);
     void DrawLabels(TCanvas& canvas, const TFigure& figure, const TEllipse& vertices, const TMotion* motion);
     void DrawEveryLabel(TCanvas& canvas, const TGlyphSet& digits, const TFigure& figure, const TEllipse& vertices,
@@ -139,16 +155,32 @@ private:
 
     TVertexLocator Locator;
     TSource Located;
+    // Whether the drawing under way colours its edges.
+    bool Coloured = false;
     TLineMask EdgeLayer;
     TSource Layered;
+    // The edge layer as it was before its last change, for a figure that Back returns to that
+    // state: it gets its layer back at once instead of reading its edges again.
+    TLineMask PreviousLayer;
+    TSource PreviousSource;
+    // The layer is about to change: keeps a copy of it, or the layer itself when it is to be laid
+    // anew, as the previous one.
+    void KeepPreviousLayer(TBitmap& bitmap, bool anew);
+    // Takes the previous layer back when it is the figure's now; false when it is not.
+    bool RestorePreviousLayer(const TSource& now);
     bool UsesPairTable = false;
     // One bit for each ordered pair of vertex points whose line is in the edge layer, a row of
     // whole words for each point.
     std::vector<std::uint64_t> PairBits;
+    // Coloured, a byte for each ordered pair instead: the highest ink of its lines, 0 for none.
+    std::vector<std::uint8_t> PairInks;
     // Scratch of the edge reading, one for each worker slot: a mark per vertex point, and the
     // points a run reaches.
     std::vector<std::vector<std::uint8_t>> SeenBySlot;
     std::vector<std::vector<std::uint32_t>> TargetsBySlot;
+    // The same for the growing entries of a motion, kept apart from the settled ones'.
+    std::vector<std::vector<std::uint8_t>> GrowingSeenBySlot;
+    std::vector<std::vector<std::uint32_t>> GrowingTargetsBySlot;
     // The number of times the points were located, which names the location an order is for.
     std::uint64_t Locations = 0;
     TOrder CircleOrder;

@@ -2,43 +2,63 @@
 
 #include <cassert>
 
-TStepMotion::TStepMotion(const TFigure& before)
-    : Start(before.Angles(), before.Angles() + before.Count()), Settled(before.Count())
+TStepMotion::TStepMotion(const TFigure& after, TStep step) : Step(step), Count(after.Count())
 {
-    for (std::size_t k = 0; k < before.Count(); ++k)
-        Settled[k] = static_cast<std::uint32_t>(before.Edges(k).size());
 }
 
-bool TStepMotion::Moves(const TFigure& after) const
+bool TStepMotion::Moves() const
 {
-    if (after.Count() != Start.size())
+    switch (Step) {
+    case TStep::Scale:
+    case TStep::Reflect:
         return true;
-    for (std::size_t k = 0; k < Start.size(); ++k) {
-        if (after.Angle(k) != Start[k] || after.Edges(k).size() != Settled[k])
-            return true;
+    case TStep::Connect:
+        // One vertex has no partner: nothing was added.
+        return Count / 2 > 0;
+    case TStep::Complete:
+        break;
     }
     return false;
 }
 
+std::size_t TStepMotion::BytesToHold() const
+{
+    switch (Step) {
+    case TStep::Scale: return Count * sizeof(double);
+    case TStep::Connect: return Count * sizeof(std::uint32_t);
+    case TStep::Reflect:
+    case TStep::Complete: break;
+    }
+    return 0;
+}
+
 TGraphPainter::TMotion TStepMotion::At(const TFigure& after, double t)
 {
-    const std::size_t count = after.Count();
-    assert(count >= Start.size());
-    Angles.resize(count);
-    Entries.assign(count, 0);
-    bool growing = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        // A new vertex keeps its own angle: the fold alone moves it.
-        Angles[k] = k < Start.size() ? Start[k] + t * (after.Angle(k) - Start[k]) : after.Angle(k);
-        Entries[k] = k < Settled.size() ? Settled[k] : static_cast<std::uint32_t>(after.Edges(k).size());
-        growing = growing || Entries[k] < after.Edges(k).size();
+    assert(after.Count() == Count);
+    const std::span<const double> angles{after.Angles(), Count};
+    switch (Step) {
+    case TStep::Scale: {
+        // From the angle before, twice the angle now (halving is exact), to the angle now.
+        Angles.resize(Count);
+        for (std::size_t k = 0; k < Count; ++k) {
+            const double start = 2 * angles[k];
+            Angles[k] = start + t * (angles[k] - start);
+        }
+        return {Angles, {}, t, {}};
     }
-    TGraphPainter::TMotion motion{Angles, {}, t, {}};
-    if (growing)
-        motion.SettledEntries = Entries;
-    // The new half turns like a page on the mirror axis, from over the vertices it copies (the
-    // lower half mirrored up) through the axis to its own places.
-    if (count > Start.size())
-        motion.Fold = {Start.size(), 2 * t - 1};
-    return motion;
+    case TStep::Reflect:
+        // The old half stays; the new half turns like a page on the mirror axis, from over the
+        // vertices it copies (the lower half mirrored up) through the axis to its own places.
+        return {angles, {}, t, {Count / 2, 2 * t - 1}};
+    case TStep::Connect: {
+        // The first half's lists gained their partner last.
+        Entries.resize(Count);
+        for (std::size_t k = 0; k < Count; ++k)
+            Entries[k] = static_cast<std::uint32_t>(after.Edges(k).size() - (k < Count / 2 ? 1 : 0));
+        return {angles, Entries, t, {}};
+    }
+    case TStep::Complete:
+        break;
+    }
+    return {angles, {}, t, {}};
 }

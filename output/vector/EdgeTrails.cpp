@@ -11,7 +11,9 @@ struct TAdjacency {
     std::vector<std::uint32_t> Edge;        // the edge's number, for marking it used
 };
 
-TAdjacency BuildAdjacency(const TFigure& figure)
+using TKeep = std::function<bool(std::size_t from, std::size_t to)>;
+
+TAdjacency BuildAdjacency(const TFigure& figure, const TKeep& keep)
 {
     const std::size_t count = figure.Count();
     TAdjacency adjacency;
@@ -20,6 +22,8 @@ TAdjacency BuildAdjacency(const TFigure& figure)
         for (const std::int32_t e : figure.Edges(k)) {
             if (e < 0 || static_cast<std::size_t>(e) >= count)
                 throw EListError();
+            if (keep && !keep(k, static_cast<std::size_t>(e)))
+                continue;
             ++adjacency.First[k + 1];
             ++adjacency.First[static_cast<std::size_t>(e) + 1];
         }
@@ -32,6 +36,8 @@ TAdjacency BuildAdjacency(const TFigure& figure)
     for (std::size_t k = 0; k < count; ++k)
         for (const std::int32_t e : figure.Edges(k)) {
             const auto other = static_cast<std::size_t>(e);
+            if (keep && !keep(k, other))
+                continue;
             adjacency.Neighbour[fill[k]] = static_cast<std::uint32_t>(other);
             adjacency.Edge[fill[k]++] = edge;
             adjacency.Neighbour[fill[other]] = static_cast<std::uint32_t>(k);
@@ -44,7 +50,12 @@ TAdjacency BuildAdjacency(const TFigure& figure)
 
 TEdgeTrails EdgeTrails(const TFigure& figure)
 {
-    const TAdjacency adjacency = BuildAdjacency(figure);
+    return EdgeTrails(figure, {});
+}
+
+TEdgeTrails EdgeTrails(const TFigure& figure, const TKeep& keep)
+{
+    const TAdjacency adjacency = BuildAdjacency(figure, keep);
     const std::size_t count = figure.Count();
     std::vector<bool> used(adjacency.Edge.size() / 2, false);
     std::vector<std::size_t> next(adjacency.First.begin(), adjacency.First.end() - 1); // first end not yet tried

@@ -7,6 +7,7 @@
 #include "model/construction/TFigure.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct TEdgeTrails {
@@ -17,3 +18,5 @@ struct TEdgeTrails {
 
 // Raises EListError for an edge entry that names no vertex.
 TEdgeTrails EdgeTrails(const TFigure& figure);
+// The trails of the edges that keep(from, to) takes, for the entry `to` in vertex from's list.
+TEdgeTrails EdgeTrails(const TFigure& figure, const std::function<bool(std::size_t from, std::size_t to)>& keep);

@@ -1,6 +1,7 @@
 #include "VectorPicture.h"
 
 #include "EdgeTrails.h"
+#include "model/drawing/EdgeColours.h"
 #include "model/drawing/PictureLayers.h"
 #include "model/drawing/PictureLayout.h"
 #include "model/drawing/TPlotEvaluator.h"
@@ -88,18 +89,37 @@ void DrawLabels(const TZarel& model, TVectorCanvas& canvas)
     }
 }
 
-void DrawEdges(const TFigure& figure, const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
+void DrawTrails(const TEdgeTrails& trails, const std::vector<TRealPoint>& points, TColor colour, TVectorCanvas& canvas)
 {
-    // Edges are opaque lines of one colour under the circles, so their order makes no difference
-    // and the trails' round corners lie under the circles too.
-    const TEdgeTrails trails = EdgeTrails(figure);
-    canvas.BeginLines(clBlack);
+    canvas.BeginLines(colour);
     for (std::size_t t = 0; t + 1 < trails.Starts.size(); ++t) {
         canvas.MoveTo(points[trails.Vertices[trails.Starts[t]]]);
         for (std::size_t i = trails.Starts[t] + 1; i < trails.Starts[t + 1]; ++i)
             canvas.LineTo(points[trails.Vertices[i]]);
     }
     canvas.StrokeLines();
+}
+
+void DrawEdges(const TFigure& figure, const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
+{
+    // Edges are opaque lines of one colour under the circles, so their order makes no difference
+    // and the trails' round corners lie under the circles too.
+    DrawTrails(EdgeTrails(figure), points, clBlack, canvas);
+}
+
+// The edges in their directions' colours, colour by colour, the later direction's on top as in
+// the raster picture.
+void DrawColouredEdges(const TFigure& figure, const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
+{
+    const TFigure::TLabelBits labels = figure.LabelBits();
+    for (std::size_t ink = 1; ink <= EdgeColours.size(); ++ink) {
+        const TEdgeTrails trails = EdgeTrails(figure, [&](std::size_t from, std::size_t to) {
+            return EdgeInk(labels.Direction(from, to)) == ink;
+        });
+        if (trails.Vertices.empty())
+            continue;
+        DrawTrails(trails, points, EdgeColours[ink - 1], canvas);
+    }
 }
 
 void DrawCircles(const std::vector<TRealPoint>& points, TVectorCanvas& canvas)
@@ -127,7 +147,10 @@ void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
             return;
         case TPictureLayer::Edges:
             points = VertexPoints(model, model.VertexEllipse());
-            DrawEdges(model.Vertices(), points, canvas);
+            if (model.ShowEdgeColours())
+                DrawColouredEdges(model.Vertices(), points, canvas);
+            else
+                DrawEdges(model.Vertices(), points, canvas);
             return;
         case TPictureLayer::Circles:
             DrawCircles(points, canvas);

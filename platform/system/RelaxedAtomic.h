@@ -39,3 +39,16 @@ T RelaxedFetchOr(T& place, T bits)
     return __atomic_fetch_or(&place, bits, __ATOMIC_RELAXED);
 #endif
 }
+
+// Puts desired in the place if it still holds expected, and says so; otherwise expected is given
+// what the place holds. It may fail now and then with the two equal, as in a loop it may.
+template <class T>
+bool RelaxedCompareExchange(T& place, T& expected, T desired)
+{
+    static_assert(std::is_integral_v<T>);
+#if defined(__cpp_lib_atomic_ref)
+    return std::atomic_ref<T>(place).compare_exchange_weak(expected, desired, std::memory_order_relaxed);
+#else
+    return __atomic_compare_exchange_n(&place, &expected, desired, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+#endif
+}

@@ -3,6 +3,8 @@
 
 #include "app/TZarelForm.h"
 #include "model/ConstructionCycle.h"
+#include "model/drawing/TStepMotion.h"
+#include "model/TPictureModel.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/ui/BitmapImage.h"
@@ -13,11 +15,13 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TPixelStyle.h"
 #include "platform/ui/TPopupMenu.h"
+#include "platform/ui/TTimer.h"
 #include "support/BmpDecoder.h"
 #include "support/ErrorBoxWatcher.h"
 #include "support/FileReader.h"
 #include "support/PictureComparison.h"
 #include "support/PngDecoder.h"
+#include "support/RenderTool.h"
 #include "support/TApplicationTestAccess.h"
 #include "support/TestPictures.h"
 #include "support/TTempDir.h"
@@ -42,6 +46,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,7 @@ public:
     static std::int32_t StepIndex(const TZarelForm& form) { return form.StepIndex; }
     static TZarel* Model(const TZarelForm& form) { return form.Model.get(); }
     static TBitmap* TemplateBitmap(const TZarelForm& form) { return form.TemplateBitmap.get(); }
+    static TStepPlayback& Playback(TZarelForm& form) { return form.Playback; }
 };
 
 namespace {
@@ -59,7 +65,7 @@ using Inspect = TZarelFormInspector;
 
 
 // The picture the model draws on its own after the given presses, flags and a final re-fit.
-TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels)
+TBitmap ReferencePicture(int width, int height, int presses, bool construction, bool labels, bool edgeColours = false)
 {
     TBitmap bitmap(Application->SurfaceDefaults());
     bitmap.SetHeight(height);
@@ -70,6 +76,8 @@ TBitmap ReferencePicture(int width, int height, int presses, bool construction, 
         model.SetConstructionOff();
     if (!labels)
         model.SetLabelsOff();
+    if (edgeColours)
+        model.SetEdgeColoursOn();
     model.Resize(width, height);
     return bitmap;
 }
@@ -235,6 +243,60 @@ TEST_F(TZarelFormTest, AStepShowsTheBusyCursorWhileItDraws)
     ASSERT_FALSE(busyWhileDrawing.empty());
     EXPECT_EQ(std::count(busyWhileDrawing.begin(), busyWhileDrawing.end(), false), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back once the step is done";
+}
+
+TEST_F(TZarelFormTest, BackAndBackspaceTakeTheStepsBackToTheStartWhereTheyDoNothing)
+{
+    Activate();
+    const struct {
+        const char* Way;
+        std::function<void()> Back;
+    } ways[] = {
+        {"Backspace", [this] { QTest::keyClick(Form, Qt::Key_Backspace); }},
+        {"the menu's Back", [this] { Form->BackItem->trigger(); }},
+    };
+    TPaintCounter paints;
+    Form->Img->installEventFilter(&paints);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        const int presses = StepsPerCycle + 2;
+        Press(presses);
+        for (int left = presses - 1; left >= 0; --left) {
+            const int before = paints.Count;
+            way.Back();
+            EXPECT_GT(paints.Count, before) << "shown before the handler returns";
+            EXPECT_EQ(Inspect::StepIndex(*Form), left % StepsPerCycle);
+            EXPECT_EQ(Model().N(), left / StepsPerCycle);
+            EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, left, true, true), Picture())) << left << " steps left";
+        }
+        const TBitmap start(Picture());
+        way.Back();
+        EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+        EXPECT_EQ(Model().StepName(), "Complete");
+        EXPECT_TRUE(SamePicture(start, Picture()));
+        // Next goes on from the start.
+        Press(1);
+        EXPECT_EQ(Model().StepName(), "Scale");
+        QTest::keyClick(Form, Qt::Key_Backspace);
+    }
+    // The key is no stop of the keyboard order, and the focus stays where it was.
+    EXPECT_EQ(QApplication::focusWidget(), Form->NextBtn);
+}
+
+TEST_F(TZarelFormTest, PicAfterBackSavesWhatTheRendererGivesForTheStepsBefore)
+{
+    Activate();
+    Press(2 * StepsPerCycle + 3);
+    QTest::keyClick(Form, Qt::Key_Backspace);
+    Form->PicBtn->click();
+    const TTempDir rendered;
+    const TRunResult run = RunRender(rendered.Path(), "--steps " + std::to_string(2 * StepsPerCycle + 2));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_EQ(Dir.FileNames(), rendered.FileNames());
+    ASSERT_EQ(Dir.FileNames().size(), 1u);
+    const std::string name = Dir.FileNames().front();
+    EXPECT_EQ(name, "Zarel02R.bmp");
+    EXPECT_TRUE(ReadWholeFile(Folder / name) == ReadWholeFile(rendered.Path() / name)) << "the files differ";
 }
 
 TEST_F(TZarelFormTest, CheckBoxRedrawsAtOnceAndChangesNothingElse)
@@ -429,6 +491,21 @@ TAnswer PressButton(QMessageBox::StandardButton which, QString* text = nullptr)
     };
 }
 
+// Notes the folder, the kind of file and the path the save dialog offers, then cancels it.
+TAnswer NoteAndCancel(QString& folder, QString& filter, QString& proposed)
+{
+    return [&folder, &filter, &proposed](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        folder = files->directory().absolutePath();
+        filter = files->selectedNameFilter();
+        proposed = files->selectedFiles().value(0);
+        files->reject();
+        return true;
+    };
+}
+
 void ExpectSamePixels(const TBitmap& picture, const QImage& image)
 {
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), BitmapToImage(picture));
@@ -449,10 +526,218 @@ TEST_F(TZarelFormTest, ARightClickOnThePictureOpensItsMenu)
     QStringList captions;
     for (const QAction* action : Form->ImgMenu->actions())
         captions << action->text();
-    EXPECT_EQ(captions, QStringList({"Copy picture", "Save picture as\u2026"}));
-    EXPECT_EQ(Form->CopyPictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(captions, QStringList({"n = 0, Complete: 1 vertex, 0 edges", "", "Back", "Copy picture",
+                                     "Save picture as\u2026", "", "Animate steps", "Colour edges by direction",
+                                     "Full screen"}));
+    EXPECT_EQ(Form->ImgMenu->pos(), Form->Img->mapToGlobal(QPoint(100, 120)));
     Form->ImgMenu->close();
     EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+}
+
+TEST_F(TZarelFormTest, TheMenuShowsEachItemsKeyAndChecksNothingAtStart)
+{
+    const struct {
+        TMenuItem* Item;
+        QKeySequence Key;
+        bool Checkable;
+    } items[] = {
+        {Form->BackItem, QKeySequence(Qt::Key_Backspace), false},
+        {Form->CopyPictureItem, QKeySequence(Qt::CTRL | Qt::Key_C), false},
+        {Form->SavePictureAsItem, QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {Form->AnimateStepsItem, QKeySequence(), true},
+        {Form->ColourEdgesItem, QKeySequence(), true},
+        {Form->FullScreenItem, QKeySequence(Qt::Key_F11), true},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.Item->text().toStdString());
+        EXPECT_EQ(i.Item->shortcut(), i.Key);
+        EXPECT_TRUE(i.Key.isEmpty() || i.Item->isShortcutVisibleInContextMenu());
+        EXPECT_TRUE(i.Item->isEnabled());
+        EXPECT_EQ(i.Item->isCheckable(), i.Checkable);
+        EXPECT_FALSE(i.Item->Checked());
+    }
+    EXPECT_FALSE(Model().ShowEdgeColours());
+}
+
+// The first line tells the figure shown, and cannot be chosen.
+TEST_F(TZarelFormTest, TheMenusFirstLineTellsTheFigure)
+{
+    const struct {
+        int Presses;
+        const char* Line;
+    } cases[] = {
+        {0, "n = 0, Complete: 1 vertex, 0 edges"},
+        {3, "n = 0, Connect: 2 vertices, 1 edge"},
+        {12, "n = 3, Complete: 8 vertices, 12 edges"},
+        {14, "n = 3, Reflect: 16 vertices, 24 edges"},
+    };
+    int done = 0;
+    for (const auto& c : cases) {
+        Press(c.Presses - done);
+        done = c.Presses;
+        Form->ImgMenu->popup(Form->Img->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->ImgMenu));
+        EXPECT_EQ(Form->ImgMenu->actions().front(), Form->FigureItem);
+        EXPECT_EQ(Form->FigureItem->text().toStdString(), c.Line);
+        EXPECT_FALSE(Form->FigureItem->isEnabled());
+        Form->ImgMenu->close();
+    }
+}
+
+TEST_F(TZarelFormTest, ShiftF10AndTheMenuKeyOpenTheMenuAtThePicture)
+{
+    Activate();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_FALSE(Form->ImgMenu->isVisible());
+        QTest::keyClick(Form, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->ImgMenu));
+        EXPECT_EQ(Form->ImgMenu->pos(), Form->Img->mapToGlobal(QPoint(0, 0)));
+        Form->ImgMenu->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Inspect::StepIndex(*Form), 0);
+}
+
+TEST_F(TZarelFormTest, ColourEdgesByDirectionRedrawsAtOnceAndChangesNothingElse)
+{
+    Press(2 * StepsPerCycle + 3);
+    const TBitmap before(Picture());
+    Form->ColourEdgesItem->trigger();
+    EXPECT_TRUE(Form->ColourEdgesItem->Checked());
+    EXPECT_TRUE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 2 * StepsPerCycle + 3, true, true, true), Picture()));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
+    EXPECT_EQ(Model().StepName(), "Connect");
+    Form->ColourEdgesItem->trigger();
+    EXPECT_FALSE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(before, Picture()));
+    Form->ColourEdgesItem->trigger();
+    // The colours stay through the steps and a resize, and Pic saves them.
+    Press(2);
+    ResizeWindow(400, 350);
+    EXPECT_TRUE(SamePicture(ReferencePicture(396, 310, 2 * StepsPerCycle + 5, true, true, true), Picture()));
+    Form->PicBtn->click();
+    const std::vector<std::uint8_t> saved = ReadWholeFile(Folder / "Zarel03S.bmp");
+    const TBmpHeaders headers = DecodeBmpHeaders(saved);
+    EXPECT_TRUE(SamePicture(Picture(), BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(saved, headers))));
+    ResizeWindow(260, 297);
+    Form->ColourEdgesItem->trigger();
+    EXPECT_FALSE(Model().ShowEdgeColours());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 1, true, true), Picture()));
+}
+
+namespace {
+
+// The picture after the presses with the last step's motion t of the way, drawn by another model.
+TBitmap MovingPicture(int presses, double t)
+{
+    TBitmap bitmap = ReferencePicture(256, 257, presses, true, true);
+    TZarel model(bitmap);
+    PerformSteps(model, static_cast<std::uint64_t>(presses));
+    TStepMotion motion(model.Vertices(), model.LastStep());
+    model.RedrawMoving(motion.At(model.Vertices(), t));
+    return bitmap;
+}
+
+} // namespace
+
+// With "Animate steps" on, Next shows the step's in-between frames, each for the time it is shown
+// (the window's clock is the test's here), and the step's picture when the motion's time is up.
+TEST_F(TZarelFormTest, AnimateStepsShowsEachStepMovingAndThenItsPicture)
+{
+    double now = 0;
+    Inspect::Playback(*Form).SetClock([&now] { return now; });
+    Press(2 * StepsPerCycle + 1);
+    Form->AnimateStepsItem->trigger();
+    EXPECT_TRUE(Form->AnimateStepsItem->Checked());
+    const int presses = 2 * StepsPerCycle + 2; // the Reflect to n = 3
+    Form->NextBtn->click();
+    EXPECT_EQ(Inspect::StepIndex(*Form), 2);
+    EXPECT_EQ(Model().StepName(), "Reflect");
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(MovingPicture(presses, 0), Picture()));
+    EXPECT_EQ(Form->Img->grab().toImage().convertToFormat(QImage::Format_RGB32), BitmapToImage(Picture()));
+    now = 0.4;
+    Form->MotionTimerTimer(Form->MotionTimer);
+    EXPECT_TRUE(SamePicture(MovingPicture(presses, 0.5), Picture()));
+    now = TStepPlayback::Duration;
+    Form->MotionTimerTimer(Form->MotionTimer);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, presses, true, true), Picture()));
+    // A Connect moves, and Next during its motion goes on to the Complete, which moves nothing:
+    // its picture at once.
+    Press(2);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, presses + 2, true, true), Picture()));
+}
+
+TEST_F(TZarelFormTest, DuringAMotionPicSavesTheStepsPictureNextGoesOnAndBackReturnsToThePictureBefore)
+{
+    double now = 0;
+    Inspect::Playback(*Form).SetClock([&now] { return now; });
+    Activate();
+    Press(StepsPerCycle);
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click(); // a Scale
+    ASSERT_TRUE(Form->MotionTimer->Enabled());
+    Form->PicBtn->click();
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    const std::vector<std::uint8_t> saved = ReadWholeFile(Folder / "Zarel01S.bmp");
+    const TBmpHeaders headers = DecodeBmpHeaders(saved);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 1, true, true),
+                            BitmapOf(headers.Width, headers.Height, DecodeBmpPixels(saved, headers))));
+
+    Form->NextBtn->click(); // a Reflect, then at once a Connect
+    ASSERT_TRUE(Form->MotionTimer->Enabled());
+    Form->NextBtn->click();
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    EXPECT_EQ(Model().StepName(), "Connect");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
+    EXPECT_TRUE(SamePicture(MovingPicture(StepsPerCycle + 3, 0), Picture()));
+
+    QTest::keyClick(Form, Qt::Key_Backspace);
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_EQ(Model().StepName(), "Reflect");
+    EXPECT_EQ(Inspect::StepIndex(*Form), 2);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 2, true, true), Picture()));
+}
+
+// On the window's own clock the timer plays the motion out by itself.
+TEST_F(TZarelFormTest, TheMotionEndsByItselfWithTheStepsPicture)
+{
+    Press(3 * StepsPerCycle + 1);
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click();
+    EXPECT_TRUE(Form->MotionTimer->Enabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->MotionTimer->Enabled(); }));
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 2, true, true), Picture()));
+    // Off again, Next shows the step's picture at once.
+    Form->AnimateStepsItem->trigger();
+    Form->NextBtn->click();
+    EXPECT_FALSE(Form->MotionTimer->Enabled());
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, 3 * StepsPerCycle + 3, true, true), Picture()));
+}
+
+TEST_F(TZarelFormTest, F11FillsTheScreenAndBackAndThePictureRefits)
+{
+    Activate();
+    Press(StepsPerCycle + 1);
+    const QSize screen = Form->screen()->geometry().size();
+    QTest::keyClick(Form, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == screen; }));
+    EXPECT_TRUE(Form->isFullScreen());
+    EXPECT_EQ(Picture().Width(), screen.width() - 4);
+    EXPECT_EQ(Picture().Height(), screen.height() - 40);
+    EXPECT_TRUE(SamePicture(ReferencePicture(screen.width() - 4, screen.height() - 40, StepsPerCycle + 1, true, true),
+                            Picture()));
+    QTest::keyClick(Form, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == QSize(260, 297); }));
+    EXPECT_FALSE(Form->isFullScreen());
+    EXPECT_EQ(Picture().Width(), 256);
+    EXPECT_EQ(Picture().Height(), 257);
+    EXPECT_TRUE(SamePicture(ReferencePicture(256, 257, StepsPerCycle + 1, true, true), Picture()));
+    EXPECT_EQ(Inspect::StepIndex(*Form), 1);
 }
 
 TEST_F(TZarelFormTest, CopyAndCtrlCPutThePictureShownOnTheClipboard)
@@ -500,22 +785,33 @@ TEST_F(TZarelFormTest, SavePictureAsProposesThePicturesNameAsPngInTheCurrentFold
 {
     Press(3);
     QString proposed, folder, filter;
-    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{[&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        if (!files)
-            return false;
-        folder = files->directory().absolutePath();
-        filter = files->selectedNameFilter();
-        proposed = files->selectedFiles().value(0);
-        files->reject();
-        return true;
-    }}));
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{NoteAndCancel(folder, filter, proposed)}));
     Form->SavePictureAsItem->trigger();
     EXPECT_EQ(folder.toStdString(), fs::canonical(Folder).string());
     EXPECT_EQ(filter, "PNG picture (*.png)");
     EXPECT_TRUE(proposed.endsWith("/Zarel00C.png")) << proposed.toStdString();
     // Cancelled: nothing written.
     EXPECT_TRUE(Dir.FileNames().empty());
+}
+
+TEST_F(TZarelFormTest, CtrlSOpensSaveAsWhichRemembersTheFolderAndFormatLastUsed)
+{
+    Activate();
+    Press(StepsPerCycle + 2);
+    const fs::path slides = Folder / "slides";
+    fs::create_directory(slides);
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{SaveAs(slides / "cube", SvgFilter)}));
+    QTest::keyClick(Form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(ReadFileText(slides / "cube.svg").rfind("<?xml", 0), 0u);
+    Press(1);
+    Activate(); // the window the dialog left
+    QString proposed, folder, filter;
+    AnswerDialogs(std::make_shared<std::vector<TAnswer>>(std::vector<TAnswer>{NoteAndCancel(folder, filter, proposed)}));
+    QTest::keyClick(Form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.toStdString(), fs::canonical(slides).string());
+    EXPECT_EQ(filter, "SVG drawing (*.svg)");
+    EXPECT_TRUE(proposed.endsWith("/Zarel01C.svg")) << proposed.toStdString();
+    EXPECT_EQ(Inspect::StepIndex(*Form), 3);
 }
 
 TEST_F(TZarelFormTest, AFailedSaveAsShowsTheErrorBoxAndChangesNothing)

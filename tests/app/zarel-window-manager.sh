@@ -5,10 +5,7 @@ zarel=$(realpath "$1")
 source "$(dirname "$0")/support/x-server.sh"
 
 start_x_server
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-await "openbox" wm_ready
+start_window_manager
 
 start_zarel "$zarel"
 frame_known() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }

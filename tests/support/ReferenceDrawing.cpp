@@ -1,11 +1,13 @@
 #include "ReferenceDrawing.h"
 
+#include "model/drawing/EdgeColours.h"
 #include "model/TZarel.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/system/Errors.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,40 @@ struct TPlacement {
     }
 };
 
+// The coordinate an edge changes, read off the labels of its ends: counted from 1 at the labels'
+// end, the place of the first character in which they differ; for equal labels the coordinate the
+// next Complete adds.
+int Direction(const std::string& from, const std::string& to)
+{
+    for (std::size_t p = 0; p < from.size(); ++p)
+        if (from[p] != to[p])
+            return static_cast<int>(from.size() - p);
+    return static_cast<int>(from.size()) + 1;
+}
+
+// Every edge in the colour of its direction, direction by direction from the first, so that where
+// lines meet the later direction's lies on top.
+void DrawEdgesByDirection(TCanvas& canvas, const TZarel& model, const TPlacement& place)
+{
+    const TFigure& vertices = model.Vertices();
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < vertices.Count(); ++i)
+        labels.push_back(vertices.Label(i));
+    const int last = vertices.LabelLength() + 1;
+    for (int direction = 1; direction <= last; ++direction) {
+        canvas.Pen.Color = EdgeColour(direction);
+        for (std::size_t i = 0; i < vertices.Count(); ++i) {
+            const TPoint from = place.At(i, model.RadiusX(), model.RadiusY());
+            for (const std::int32_t k : VertexAt(vertices, i).Edges) {
+                const TPoint to = place.At(static_cast<std::size_t>(k), model.RadiusX(), model.RadiusY());
+                if (Direction(labels[i], labels[static_cast<std::size_t>(k)]) == direction)
+                    canvas.Line(from.X, from.Y, to.X, to.Y);
+            }
+        }
+    }
+    canvas.Pen.Color = clBlack;
+}
+
 void DrawGraph(TBitmap& bitmap, const TZarel& model, const TPlacement& place)
 {
     TCanvas& canvas = bitmap.Canvas();
@@ -77,11 +113,15 @@ void DrawGraph(TBitmap& bitmap, const TZarel& model, const TPlacement& place)
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Brush.Color = clWhite;
     canvas.Font.Color = clBlack;
-    for (std::size_t i = 0; i < vertices.Count(); ++i) {
-        const TPoint from = place.At(i, rx, ry);
-        for (const std::int32_t k : VertexAt(vertices, i).Edges) {
-            const TPoint to = place.At(static_cast<std::size_t>(k), rx, ry);
-            canvas.Line(from.X, from.Y, to.X, to.Y);
+    if (model.ShowEdgeColours()) {
+        DrawEdgesByDirection(canvas, model, place);
+    } else {
+        for (std::size_t i = 0; i < vertices.Count(); ++i) {
+            const TPoint from = place.At(i, rx, ry);
+            for (const std::int32_t k : VertexAt(vertices, i).Edges) {
+                const TPoint to = place.At(static_cast<std::size_t>(k), rx, ry);
+                canvas.Line(from.X, from.Y, to.X, to.Y);
+            }
         }
     }
     for (std::size_t i = 0; i < vertices.Count(); ++i) {

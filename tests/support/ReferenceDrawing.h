@@ -4,7 +4,8 @@
 // model's own drawing must give the same pixels. It keeps its own copy of the picture's sizes,
 // fonts and label rule on purpose, so that a change to the model's is seen as a difference; only
 // the pixel of an angle comes from the model (TZarel::PlotPosition), whose rule the plot
-// evaluator's tests check on their own.
+// evaluator's tests check on their own. With the edges coloured by direction, each edge's
+// direction is read off its ends' labels here, and the colour of a direction is the model's.
 
 #include <cstddef>
 

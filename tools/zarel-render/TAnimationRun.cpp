@@ -23,12 +23,14 @@ void WriteAnimation(const TRenderOptions& options, TByteSink& sink, const TAnima
     // The GIF's one colour table comes first in the file, so the colours are known beforehand.
     TGifPalette palette;
     {
-        TPictureModel gathering(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
+        TPictureModel gathering(options.Width, options.Height, options.ShowConstruction, options.ShowLabels,
+                                options.EdgeColours);
         PlayConstruction(gathering.Model(), options.Steps, options.Timing,
                          [&](const TBitmap& picture, int) { palette.Add(picture); },
                          PassListener(stepStarting, "colours"));
     }
-    TPictureModel playing(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
+    TPictureModel playing(options.Width, options.Height, options.ShowConstruction, options.ShowLabels,
+                          options.EdgeColours);
     TGifEncoder gif(sink, options.Width, options.Height, palette);
     PlayConstruction(playing.Model(), options.Steps, options.Timing,
                      [&](const TBitmap& picture, int delayMs) { gif.AddFrame(picture, delayMs); },

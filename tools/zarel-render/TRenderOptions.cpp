@@ -19,7 +19,7 @@
 
 const std::string RenderUsage =
     "usage: zarel-render [--dimension N | --steps K] [--size WxH] [--no-construction] [--no-labels]\n"
-    "                    [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
+    "                    [--edge-colours] [--every] [--format " + FormatNames("|") + "] [--dir DIR]\n"
     "                    [--animate FILE.gif [--frame-ms MS] [--tween K]] [--graph FILE" + GraphExtensionList("|", "|") + " ...]\n"
     "                    [--threads N] [--help] [--version]\n";
 
@@ -201,6 +201,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.ShowConstruction = false;
         } else if (arg == "--no-labels") {
             options.ShowLabels = false;
+        } else if (arg == "--edge-colours") {
+            options.EdgeColours = true;
         } else if (arg == "--every") {
             options.Every = true;
         } else if (arg == "--format") {

@@ -23,6 +23,7 @@ struct TRenderOptions {
     std::int32_t Height = 257;
     bool ShowConstruction = true;
     bool ShowLabels = true;
+    bool EdgeColours = false;      // every edge in the colour of its direction
     bool Every = false;            // also save at the start and after every step
     TPictureFormat Format = TPictureFormat::Bmp;
     std::string Dir;               // empty: the current folder

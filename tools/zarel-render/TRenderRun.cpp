@@ -79,7 +79,8 @@ void RunRender(const TRenderOptions& options, std::ostream& out, TProgress& prog
     if (!SavesPictures(options) && graphs.empty())
         return;
 
-    TPictureModel picture(options.Width, options.Height, options.ShowConstruction, options.ShowLabels);
+    TPictureModel picture(options.Width, options.Height, options.ShowConstruction, options.ShowLabels,
+                          options.EdgeColours);
     TZarel& model = picture.Model();
     const bool pictures = SavesPictures(options);
     if (pictures && options.Every)

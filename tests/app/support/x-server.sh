@@ -34,6 +34,14 @@ start_x_server() {
   export XDG_RUNTIME_DIR=$work/runtime
 }
 
+# Starts openbox on that server and waits until it manages windows.
+start_window_manager() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  started_pids+=($!)
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  await "openbox" wm_ready
+}
+
 # Starts the program in the folder $work/run and waits for its window: sets zarel_pid, window.
 start_zarel() {
   mkdir -p "$work/run"
