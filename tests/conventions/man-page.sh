@@ -29,7 +29,9 @@ fi
 [ "$synopsis" = "$help_options" ] \
   || fail "the synopsis of $page names {$(echo $synopsis)} but $name --help names {$(echo $help_options)}"
 # The values an option offers in --help ("--format bmp|png") are each named under OPTIONS.
+# The section is read once: grep -q leaving a pipe early would fail the pipeline under pipefail.
+options_section=$(section OPTIONS)
 for value in $("$program" --help | grep -oE -- '--[a-z-]+ [a-z0-9]+(\|[a-z0-9]+)+' | cut -d' ' -f2 | tr '|' ' '); do
-  section OPTIONS | grep -qE "^\.BR? $value( |\$)" || fail "$page does not describe the value $value that $name --help offers"
+  grep -qE "^\.BR? $value( |\$)" <<<"$options_section" || fail "$page does not describe the value $value that $name --help offers"
 done
 echo "ok: $name, options $(echo $help_options)"
