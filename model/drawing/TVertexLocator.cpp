@@ -2,6 +2,8 @@
 
 #include "PictureLayout.h"
 #include "platform/system/Errors.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/PagePrefault.h"
 #include "platform/system/TWorkers.h"
 
 #include <algorithm>
@@ -186,7 +188,7 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
             for (std::size_t p = keptPieces + from; p < keptPieces + to; ++p) {
                 TPiece& piece = Pieces[p];
                 const TPlotEvaluator* pair = evaluators[piece.Ellipses];
-                TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.get(), InRuns, piece).Locate();
+                TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.Data, InRuns, piece).Locate();
             }
         });
         JoinPieces();
@@ -194,8 +196,10 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
         PieceCount = 0;
         throw EOutOfMemory();
     }
-    TWorkers::ParallelFor(PieceCount, 1, [this](std::size_t from, std::size_t to) { NumberVertices(from, to); });
-    PointNumbers[Count] = static_cast<std::uint32_t>(VertexSet.Size());
+    TWorkers::ParallelFor(PieceCount - keptPieces, 1, [this, keptPieces](std::size_t from, std::size_t to) {
+        NumberVertices(keptPieces + from, keptPieces + to);
+    });
+    PointNumbers.Data[Count] = static_cast<std::uint32_t>(VertexSet.Size());
 }
 
 void TVertexLocator::CutIntoPieces(std::size_t first, std::size_t firstFolded)
@@ -244,7 +248,7 @@ void TVertexLocator::JoinPieces()
 
 void TVertexLocator::NumberVertices(std::size_t first, std::size_t last)
 {
-    std::uint32_t* pointOf = PointNumbers.get();
+    std::uint32_t* pointOf = PointNumbers.Data;
     for (std::size_t p = first; p < last; ++p) {
         const TPiece& piece = Pieces[p];
         const std::uint32_t* numbers = piece.VertexNumbers.data();
@@ -263,21 +267,25 @@ void TVertexLocator::NumberVertices(std::size_t first, std::size_t last)
 std::size_t TVertexLocator::BytesToReserve(std::size_t vertexCount) const
 {
     // The runs are few (the ascending case); they are left to the memory check's fixed margin.
-    return vertexCount > PointNumbersRoom ? (vertexCount + 1) * sizeof(std::uint32_t) : 0;
+    return vertexCount > PointNumbers.Room ? TPointNumbers::Bytes(vertexCount) : 0;
 }
 
 void TVertexLocator::Reserve(std::size_t vertexCount)
 {
-    if (vertexCount <= PointNumbersRoom)
+    if (vertexCount <= PointNumbers.Room)
         return;
-    // The old table's contents are dead: it is given back first, and the new one not cleared.
-    PointNumbers.reset();
-    PointNumbersRoom = 0;
-    try {
-        // And the slot past the last vertex.
-        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // new[] without (): not cleared
-    } catch (const std::bad_alloc&) {
+    const std::size_t oldBytes = TPointNumbers::Bytes(PointNumbers.Room);
+    const std::size_t newBytes = TPointNumbers::Bytes(vertexCount);
+    void* grown = GrowMemoryBlock(PointNumbers.Data, oldBytes, newBytes);
+    if (grown == nullptr)
         throw EOutOfMemory();
-    }
-    PointNumbersRoom = vertexCount;
+    // Every new number is written by the drawing that follows.
+    PrefaultPages(static_cast<char*>(grown) + oldBytes, newBytes - oldBytes);
+    PointNumbers.Data = static_cast<std::uint32_t*>(grown);
+    PointNumbers.Room = vertexCount;
+}
+
+TVertexLocator::TPointNumbers::~TPointNumbers()
+{
+    FreeMemoryBlock(Data, Bytes(Room));
 }

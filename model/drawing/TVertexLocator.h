@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -54,7 +53,7 @@ public:
 
     // The pixel number of every vertex, and past the last vertex the number of points: a slot
     // for indices that name no vertex.
-    const std::uint32_t* PointOf() const { return PointNumbers.get(); }
+    const std::uint32_t* PointOf() const { return PointNumbers.Data; }
 
     // New memory locating a figure of that many vertices will take, for checking before a step;
     // and taking it now, so that the drawing after the step cannot run short.
@@ -107,8 +106,18 @@ private:
     std::vector<TPiece> Pieces; // kept between drawings for their memory; only the first PieceCount count
     std::size_t PieceCount = 0;
     TKept Kept;
-    std::unique_ptr<std::uint32_t[]> PointNumbers; // its contents are dead between drawings
-    std::size_t PointNumbersRoom = 0;
+    // The point number of every vertex and the slot past them: grown in place, so that the
+    // numbers of the pieces kept after a Reflect stay where they are and its pages are not taken
+    // again. Its contents are dead between drawings, but for those pieces.
+    struct TPointNumbers {
+        std::uint32_t* Data = nullptr;
+        std::size_t Room = 0; // vertices
+        TPointNumbers() = default;
+        TPointNumbers(const TPointNumbers&) = delete;
+        TPointNumbers& operator=(const TPointNumbers&) = delete;
+        ~TPointNumbers();
+        static std::size_t Bytes(std::size_t vertices) { return vertices == 0 ? 0 : (vertices + 1) * sizeof(std::uint32_t); }
+    } PointNumbers;
 };
 
 template <typename Visit>
@@ -125,7 +134,7 @@ void TVertexLocator::ForEachRunIn(std::size_t begin, std::size_t end, Visit visi
         }
         return;
     }
-    const std::uint32_t* pointOf = PointNumbers.get();
+    const std::uint32_t* pointOf = PointNumbers.Data;
     for (std::size_t first = begin, last = begin; first < end; first = last) {
         const std::uint32_t point = pointOf[first];
         while (last < end && pointOf[last] == point)
