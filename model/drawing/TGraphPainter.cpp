@@ -35,6 +35,8 @@ constexpr std::size_t BitsPerWord = 64;
 constexpr std::size_t VerticesPerPart = 2048;
 constexpr std::size_t PartnersPerPart = 16384;
 constexpr std::size_t MinVerticesPerPart = 16;
+// Rows of the old pair table per part when the new half's pairs are its mirror images.
+constexpr std::size_t MirroredRowsPerPart = 64;
 constexpr double LinePixelsPerPart = 1 << 16;
 
 // Vertices per part for reading entriesPerVertex entries of each: while the vertices have pixels
@@ -287,7 +289,20 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     };
     const auto read = Coloured ? (UsesPairTable ? &TGraphPainter::ReadPairInks : &TGraphPainter::ReadRunInks)
                                : (UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns);
+    // The old half's pairs tell the new half's without a read of its entries.
+    const bool mirrored = reflected && PairsOfLayer && UsesPairTable && MirrorImages(firstNew);
+    if (mirrored) {
+        OldPairBits.swap(PairBits);
+        OldPairInks.swap(PairInks);
+    }
+    PairsOfLayer = false;
     start(reflected);
+    if (mirrored) {
+        AddMirroredPairs();
+        if (keep && EdgeLayer.Kept())
+            Layered = now;
+        return false;
+    }
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
         static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
@@ -303,9 +318,53 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
         (this->*read)(figure, 0, figure.Count());
         return true;
     }
-    if (keep && EdgeLayer.Kept())
+    if (keep && EdgeLayer.Kept()) {
         Layered = now;
+        PairsOfLayer = UsesPairTable && firstNew == 0;
+        PairPoints = pointCount;
+    }
     return false;
+}
+
+bool TGraphPainter::MirrorImages(std::size_t oldCount)
+{
+    constexpr std::uint32_t None = UINT32_MAX;
+    MirrorPoints.assign(PairPoints, None);
+    bool oneEach = true;
+    Locator.ForEachRunIn(0, oldCount, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        std::uint32_t image = None;
+        std::size_t runs = 0;
+        Locator.ForEachRunIn(2 * oldCount - to, 2 * oldCount - from, [&](std::size_t, std::size_t, std::uint32_t q) {
+            image = q;
+            ++runs;
+        });
+        if (point >= PairPoints || runs != 1 || (MirrorPoints[point] != None && MirrorPoints[point] != image)) {
+            oneEach = false;
+            return;
+        }
+        MirrorPoints[point] = image;
+    });
+    return oneEach;
+}
+
+void TGraphPainter::AddMirroredPairs()
+{
+    const std::size_t oldWords = RowWords(PairPoints);
+    const std::size_t points = PairPoints;
+    TWorkers::ParallelFor(points, MirroredRowsPerPart, [&](std::size_t first, std::size_t last) {
+        for (std::size_t a = first; a < last; ++a) {
+            const std::uint32_t from = MirrorPoints[a];
+            if (Coloured) {
+                for (std::size_t b = 0; b < points; ++b)
+                    if (const std::uint8_t ink = OldPairInks[a * points + b])
+                        AddPairInk(from, MirrorPoints[b], ink);
+                continue;
+            }
+            for (std::size_t word = 0; word < oldWords; ++word)
+                for (std::uint64_t bits = OldPairBits[a * oldWords + word]; bits != 0; bits &= bits - 1)
+                    AddPair(from, MirrorPoints[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+        }
+    });
 }
 
 void TGraphPainter::KeepPreviousLayer(TBitmap& bitmap, bool anew)
@@ -333,6 +392,7 @@ bool TGraphPainter::RestorePreviousLayer(const TSource& now)
         return false;
     EdgeLayer.Swap(PreviousLayer);
     std::swap(Layered, PreviousSource);
+    PairsOfLayer = false;
     // The pair table went with the lines laid since, and the points may be numbered otherwise
     // now: empty, it only lets a pair already in the layer be drawn again, to the same pixels.
     const std::size_t pointCount = Locator.VertexPoints().size();
@@ -546,7 +606,7 @@ void TGraphPainter::DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, con
                                      const TMotion& motion)
 {
     assert(motion.SettledEntries.size() == figure.Count());
-    Layered.Valid = false;
+    Layered.Valid = PairsOfLayer = false;
     const std::size_t pointCount = Locator.VertexPoints().size();
     auto start = [&] {
         ResetEdgeLayer(bitmap);
