@@ -344,6 +344,9 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     }
 }
 
+// Entries a list of a batch is copied by at a time.
+constexpr std::size_t ChunkEntries = 8;
+
 // Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
 // after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
 // entries span at most a places lands wholly above them, so its lists move on all workers at once;
@@ -351,17 +354,34 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
 std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
 {
     std::atomic<std::size_t> longest = 0;
-    auto moveLists = [=, &longest](std::size_t first, std::size_t last) {
-        std::size_t most = 0;
-        for (std::size_t i = last; i-- > first;) {
-            const std::size_t size = offsets[i + 1] - offsets[i];
-            std::int32_t* to = edges + offsets[i] + i;
-            to[size] = static_cast<std::int32_t>(c - 1 - i);
-            std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
-            most = std::max(most, size + 1);
-        }
+    auto noteLongest = [&longest](std::size_t most) {
         for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
             ;
+    };
+    auto place = [=](std::size_t i) { return edges + offsets[i] + i; };
+    auto putPartner = [=](std::size_t i) {
+        place(i)[offsets[i + 1] - offsets[i]] = static_cast<std::int32_t>(c - 1 - i);
+    };
+    // The lists of a batch, lowest first: a list is copied in whole chunks where they read below
+    // sourceEnd, above which the batch writes, and where their overrun lands on the places of the
+    // part's next lists, which are written after it.
+    auto moveBatch = [=](std::size_t first, std::size_t last, std::uint64_t sourceEnd) {
+        std::size_t most = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t size = offsets[i + 1] - offsets[i];
+            const std::size_t chunked = (size + ChunkEntries - 1) / ChunkEntries * ChunkEntries;
+            const std::int32_t* from = edges + offsets[i];
+            std::int32_t* to = place(i);
+            if (offsets[i] + chunked <= sourceEnd && offsets[i] + i + chunked <= offsets[last] + last) {
+                for (std::size_t j = 0; j < chunked; j += ChunkEntries)
+                    std::memcpy(to + j, from + j, ChunkEntries * sizeof(std::int32_t));
+            } else {
+                std::memcpy(to, from, size * sizeof(std::int32_t));
+            }
+            putPartner(i);
+            most = std::max(most, size + 1);
+        }
+        noteLongest(most);
     };
     std::size_t top = c / 2;
     while (top > 0) {
@@ -376,11 +396,22 @@ std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std
         }
         if (top - lo < MinListBatch)
             break;
-        TWorkers::ParallelFor(top - lo, ListsPerPart,
-                              [&, lo](std::size_t first, std::size_t last) { moveLists(lo + first, lo + last); });
+        const std::uint64_t sourceEnd = offsets[top];
+        TWorkers::ParallelFor(top - lo, ListsPerPart, [&, lo](std::size_t first, std::size_t last) {
+            moveBatch(lo + first, lo + last, sourceEnd);
+        });
         top = lo;
     }
-    moveLists(0, top);
+    // The lowest lists overlap the places of the ones above them: from the top down, each moved
+    // after the one above it.
+    std::size_t most = 0;
+    for (std::size_t i = top; i-- > 0;) {
+        const std::size_t size = offsets[i + 1] - offsets[i];
+        putPartner(i);
+        std::memmove(place(i), edges + offsets[i], size * sizeof(std::int32_t));
+        most = std::max(most, size + 1);
+    }
+    noteLongest(most);
     return longest;
 }
 

@@ -516,30 +516,31 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
+    if (!Coloured) {
+        // Vertex i's partner is count - 1 - i: the pair changes only where a run of the first half
+        // or a run of the second half, met from its end, does.
+        Locator.ForEachRunIn(0, count / 2, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+            Locator.ForEachRunIn(count - to, count - from, [&](std::size_t, std::size_t, std::uint32_t partner) {
+                if (UsesPairTable)
+                    AddPair(point, partner);
+                else
+                    EdgeLayer.AddLine(points[point].X, points[point].Y, points[partner].X, points[partner].Y);
+            });
+        });
+        return;
+    }
     const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
     const TFigure::TLabelBits labels = figure.LabelBits();
+    // Coloured, every partner's ink is its own.
     TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
-        std::uint64_t previous = ~std::uint64_t{0};
         for (std::size_t i = first; i < last; ++i) {
             const std::uint32_t from = pointOf[i];
             const std::uint32_t to = pointOf[count - 1 - i];
-            if (Coloured) {
-                const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
-                if (UsesPairTable)
-                    AddPairInk(from, to, ink);
-                else
-                    EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
-                continue;
-            }
-            if (UsesPairTable) {
-                AddPair(from, to);
-                continue;
-            }
-            // Neighbouring vertices mostly give the pair just drawn.
-            const std::uint64_t pair = (std::uint64_t{from} << 32) | to;
-            if (pair != previous)
-                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y);
-            previous = pair;
+            const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
+            if (UsesPairTable)
+                AddPairInk(from, to, ink);
+            else
+                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
         }
     });
 }
