@@ -3,7 +3,10 @@
 // construction marks and labels: the memory check, the step and the redraw it asks for), and
 // right after it a sweep that reads and writes once as many 32-bit entries as the figure then
 // holds, in a block of the benchmark's own whose pages are already mapped, on the same number of
-// threads. "x" is the step's time over its sweep's, run by run.
+// threads. "x" is the step's time over its sweep's, run by run. A step that grows the figure also
+// pays for mapping its new pages, which no sweep over mapped memory does: "new_MiB" is what the
+// figure's blocks grew by, "map_ms" the time to map that much fresh memory for writing as the
+// figure's blocks are mapped, and "floor_x" the step's time over the sweep's and the mapping's.
 //
 // One run takes a model freshly to the completed dimension n - 1 (not timed) and then through
 // the cycle to n, timing each step in turn, so that every step meets the figure, its memory and
@@ -12,6 +15,9 @@
 #include "model/ConstructionCycle.h"
 #include "model/TPictureModel.h"
 #include "model/TZarel.h"
+#include "model/construction/FigureAllocation.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/PagePrefault.h"
 #include "platform/system/TWorkers.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,11 +73,26 @@ double TimedSweep(std::size_t count)
     return SecondsSince(start);
 }
 
+// Maps that many bytes of fresh memory for writing, as a figure's block grows, and gives them back.
+double TimedMapping(std::size_t bytes)
+{
+    if (bytes == 0)
+        return 0;
+    const auto start = TClock::now();
+    void* block = GrowMemoryBlock(nullptr, 0, bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    PrefaultPages(block, bytes);
+    const double seconds = SecondsSince(start);
+    FreeMemoryBlock(block, bytes);
+    return seconds;
+}
+
 void Steps(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
-    std::array<double, StepsPerCycle> stepSeconds{}, sweepSeconds{}, ratios{};
+    std::array<double, StepsPerCycle> stepSeconds{}, sweepSeconds{}, ratios{}, newBytes{}, mapSeconds{}, floorRatios{};
     for (auto _ : state) {
         // Taking the model to n - 1 on every CPU the process may use: the figure is the same at
         // any thread count, and only the cycle to n is timed.
@@ -83,11 +105,15 @@ void Steps(benchmark::State& state)
         TWorkers::SetCount(threads);
         double cycle = 0;
         for (std::size_t s = 0; s < StepsPerCycle; ++s) {
+            const std::size_t blockBytes = FigureBlockBytes();
             const auto start = TClock::now();
             PerformStep(model, first + s);
             stepSeconds[s] = SecondsSince(start);
             sweepSeconds[s] = TimedSweep(model.Vertices().EdgeEntryCount());
             ratios[s] = stepSeconds[s] / sweepSeconds[s];
+            newBytes[s] = static_cast<double>(FigureBlockBytes() - blockBytes);
+            mapSeconds[s] = TimedMapping(FigureBlockBytes() - blockBytes);
+            floorRatios[s] = stepSeconds[s] / (sweepSeconds[s] + mapSeconds[s]);
             cycle += stepSeconds[s];
         }
         state.SetIterationTime(cycle);
@@ -95,11 +121,15 @@ void Steps(benchmark::State& state)
         picture.reset();
     }
     constexpr double MsPerSecond = 1000;
+    constexpr double BytesPerMiB = 1024.0 * 1024.0;
     for (std::size_t s = 0; s < StepsPerCycle; ++s) {
         const std::string name(StepName(StepAt(s)));
         state.counters[name + "_ms"] = stepSeconds[s] * MsPerSecond;
         state.counters[name + "_sweep_ms"] = sweepSeconds[s] * MsPerSecond;
         state.counters[name + "_x"] = ratios[s];
+        state.counters[name + "_new_MiB"] = newBytes[s] / BytesPerMiB;
+        state.counters[name + "_map_ms"] = mapSeconds[s] * MsPerSecond;
+        state.counters[name + "_floor_x"] = floorRatios[s];
     }
 }
 
