@@ -55,11 +55,11 @@ std::size_t PartSize(double entriesPerVertex, std::size_t vertexCount, std::size
 // past the points. A run meets each target many times: marks without reads keep the loop free
 // of store-to-load chains. The arguments come by value so that the byte stores cannot make the
 // compiler read them again.
-void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
+void MarkTargets(std::span<const std::int32_t> entries, const TVertexLocator::TPointLookup pointOf, std::size_t count,
                  std::uint8_t* seen)
 {
     for (const std::int32_t k : entries)
-        seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
+        seen[pointOf(std::min<std::size_t>(static_cast<std::uint32_t>(k), count))] = 1;
 }
 
 // A run with fewer entries than the points over this puts its pairs in the table one by one;
@@ -431,7 +431,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
 {
     const std::size_t pointCount = Locator.VertexPoints().size();
     const std::size_t count = figure.Count();
-    const std::uint32_t* pointOf = Locator.PointOf();
+    const TVertexLocator::TPointLookup pointOf = Locator.PointLookup();
     std::vector<std::uint8_t>& seen = SeenBySlot[static_cast<std::size_t>(TWorkers::Slot())];
     bool missingVertex = false;
     // The vertices of a run share a row of the table, and their lists lie one after another:
@@ -447,7 +447,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
                     missingVertex = true;
                     return;
                 }
-                AddPair(point, pointOf[k]);
+                AddPair(point, pointOf(static_cast<std::size_t>(k)));
             }
             return;
         }

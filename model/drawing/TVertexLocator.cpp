@@ -16,6 +16,10 @@ namespace {
 // pieces hold thousands of vertices, and a part at most so many pieces.
 constexpr std::size_t MinPieceVertices = 4096;
 constexpr std::size_t MaxPiecesPerPart = 128;
+// The point lookup's table holds at most this many blocks, of at least 2^MinBlockShift vertices:
+// few enough for a core's own cache, enough that blocks that hold the end of a run are rare.
+constexpr std::size_t BlockTableSize = std::size_t{1} << 16;
+constexpr unsigned MinBlockShift = 4;
 
 } // namespace
 
@@ -200,6 +204,40 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
         NumberVertices(keptPieces + from, keptPieces + to);
     });
     PointNumbers.Data[Count] = static_cast<std::uint32_t>(VertexSet.Size());
+    FillBlocks();
+}
+
+void TVertexLocator::FillBlocks()
+{
+    // The numbers run over Count + 1 slots, the one past the vertices included, which no block
+    // shares with a vertex.
+    const std::size_t slots = Count + 1;
+    BlockShift = MinBlockShift;
+    while ((slots >> BlockShift) > BlockTableSize)
+        ++BlockShift;
+    const std::size_t blockSize = std::size_t{1} << BlockShift;
+    BlockPoints.assign(((slots - 1) >> BlockShift) + 1, TPointLookup::Mixed);
+    if (InRuns) {
+        // The blocks wholly inside a run.
+        for (std::size_t r = 0; r < Runs.size(); ++r) {
+            const std::size_t end = (r + 1 < Runs.size() ? Runs[r + 1].First : Count) >> BlockShift;
+            const std::size_t first = std::min(end, (Runs[r].First + blockSize - 1) >> BlockShift);
+            std::fill(BlockPoints.begin() + static_cast<std::ptrdiff_t>(first),
+                      BlockPoints.begin() + static_cast<std::ptrdiff_t>(end), Runs[r].Point);
+        }
+        return;
+    }
+    const std::uint32_t* pointOf = PointNumbers.Data;
+    TWorkers::ParallelFor(BlockPoints.size(), BlockTableSize / 16, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            const std::size_t begin = b << BlockShift;
+            const std::size_t end = std::min(Count, begin + blockSize);
+            const std::uint32_t point = pointOf[begin];
+            if (end - begin == blockSize
+                && std::all_of(pointOf + begin, pointOf + end, [point](std::uint32_t p) { return p == point; }))
+                BlockPoints[b] = point;
+        }
+    });
 }
 
 void TVertexLocator::CutIntoPieces(std::size_t first, std::size_t firstFolded)
@@ -274,6 +312,11 @@ void TVertexLocator::Reserve(std::size_t vertexCount)
 {
     if (vertexCount <= PointNumbers.Room)
         return;
+    try {
+        BlockPoints.reserve(std::min(BlockTableSize, (vertexCount >> MinBlockShift) + 1) + 1);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
     const std::size_t oldBytes = TPointNumbers::Bytes(PointNumbers.Room);
     const std::size_t newBytes = TPointNumbers::Bytes(vertexCount);
     void* grown = GrowMemoryBlock(PointNumbers.Data, oldBytes, newBytes);

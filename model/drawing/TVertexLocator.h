@@ -55,6 +55,23 @@ public:
     // for indices that name no vertex.
     const std::uint32_t* PointOf() const { return PointNumbers.Data; }
 
+    // The same numbers looked up through a table of blocks of vertices, which holds the number of
+    // each block whose vertices all share one: a read of the edge lists, whose entries jump
+    // between many places of the vertex list, then mostly stays in a cache.
+    struct TPointLookup {
+        static constexpr std::uint32_t Mixed = UINT32_MAX;
+        const std::uint32_t* Blocks;
+        const std::uint32_t* PointOf;
+        unsigned Shift;
+        // Vertex k's point number; k may be the slot past the last vertex.
+        std::uint32_t operator()(std::size_t k) const
+        {
+            const std::uint32_t block = Blocks[k >> Shift];
+            return block != Mixed ? block : PointOf[k];
+        }
+    };
+    TPointLookup PointLookup() const { return {BlockPoints.data(), PointNumbers.Data, BlockShift}; }
+
     // New memory locating a figure of that many vertices will take, for checking before a step;
     // and taking it now, so that the drawing after the step cannot run short.
     std::size_t BytesToReserve(std::size_t vertexCount) const;
@@ -97,6 +114,8 @@ private:
     void JoinPieces();
     // Every vertex's number among all points, piece by piece.
     void NumberVertices(std::size_t first, std::size_t last);
+    // The block table of PointLookup, from the runs or the numbers.
+    void FillBlocks();
 
     std::size_t Count = 0;
     bool InRuns = false; // the ascending case: Runs holds the pixels' runs as well
@@ -118,6 +137,8 @@ private:
         ~TPointNumbers();
         static std::size_t Bytes(std::size_t vertices) { return vertices == 0 ? 0 : (vertices + 1) * sizeof(std::uint32_t); }
     } PointNumbers;
+    std::vector<std::uint32_t> BlockPoints; // taken with the numbers, so that a drawing cannot run short
+    unsigned BlockShift = 0;
 };
 
 template <typename Visit>
