@@ -168,9 +168,10 @@ const Downloads = [
   {
     name: 'Save picture as, BMP chosen by keyboard', file: 'cube.bmp', render: ['--steps', '11'],
     save: async (page) => {
+      // Back, Copy picture, Save picture as…: the first line cannot be chosen.
       await page.click('#picture', { button: 'right' });
-      await page.keyboard.press('ArrowDown');
-      await page.keyboard.press('ArrowDown');
+      for (let k = 0; k < 3; ++k)
+        await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
       await page.fill('#save-name', 'cube');
       await page.selectOption('#save-type', 'bmp');
