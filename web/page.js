@@ -118,8 +118,10 @@
       else
         zarel.next();
     });
-    if (moving)
+    if (moving) {
       motionTimer = setInterval(motionTick, core.motionTickMs);
+      picture.dataset.moving = 'true';
+    }
     if (done)
       showPicture();
   }
@@ -136,6 +138,7 @@
   function stopMotionTimer() {
     clearInterval(motionTimer);
     motionTimer = null;
+    delete picture.dataset.moving;
   }
 
   // Every action but Back first ends a step's motion with the step's own picture.
