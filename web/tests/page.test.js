@@ -205,7 +205,9 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
     assert.equal(await page.isVisible('#copy-picture'), true);
     const expected = readBmp(renderPicture(['--steps', '1', '--size', '256x257']));
     // The browser hands a pasting program a PNG of its own making: the pixels are what count.
+    // The clipboard is written when the copy's promise settles, after the click or key returns.
     const clipboardPicture = async () => {
+      await page.waitForFunction(async () => (await navigator.clipboard.read())[0]?.types.includes('image/png'));
       const { width, height, base64 } = await page.evaluate(async () => {
         const [item] = await navigator.clipboard.read();
         const image = await createImageBitmap(await item.getType('image/png'));
@@ -220,17 +222,12 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
       });
       return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
     };
-    // The clipboard is written in the background: the picture is read once it is there.
-    const pictureOnClipboard = () =>
-      page.waitForFunction(async () => (await navigator.clipboard.read())[0]?.types.includes('image/png'));
     await page.click('#copy-picture');
     assert.equal(await page.isVisible('#picture-menu'), false);
-    await pictureOnClipboard();
     assert.equal(pictureDifference('copy-picture', expected, await clipboardPicture()), null, 'Copy picture');
 
     await page.evaluate(() => navigator.clipboard.writeText(''));
     await page.keyboard.press('Control+C');
-    await pictureOnClipboard();
     assert.equal(pictureDifference('ctrl-c', expected, await clipboardPicture()), null, 'Ctrl+C');
 
     await page.click('#picture', { button: 'right' });
