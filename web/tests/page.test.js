@@ -258,6 +258,10 @@ test('the step that memory cannot hold shows the error box with the core\'s text
     assert.equal(await page.isVisible('#error-box'), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'next');
     await assertPicture(page, 'out-of-memory', ['--steps', String(performed), '--threads', '1']);
+    // Back goes back from there as from any step.
+    await page.keyboard.press('Backspace');
+    assert.equal(await page.isVisible('#error-box'), false);
+    await assertPicture(page, 'back-after-out-of-memory', ['--steps', String(performed - 1), '--threads', '1']);
   } finally {
     await context.close();
   }

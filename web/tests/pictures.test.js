@@ -1,6 +1,7 @@
 'use strict';
-// The page's core under Node: its pictures are the native core's, byte for byte, and its
-// failures come as JavaScript Errors with the core's texts.
+// The page's core under Node: its pictures are the native core's, byte for byte, Back and a step
+// played moving leave exactly the pictures of the steps, and its failures come as JavaScript
+// Errors with the core's texts.
 
 const assert = require('node:assert/strict');
 const { before, test } = require('node:test');
