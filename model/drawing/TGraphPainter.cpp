@@ -290,7 +290,8 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     const auto read = Coloured ? (UsesPairTable ? &TGraphPainter::ReadPairInks : &TGraphPainter::ReadRunInks)
                                : (UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns);
     // The old half's pairs tell the new half's without a read of its entries.
-    const bool mirrored = reflected && PairsOfLayer && UsesPairTable && MirrorImages(firstNew);
+    const bool mirrored = reflected && PairsOfLayer && PairNumbering == Locator.Numbering() && UsesPairTable
+                          && MirrorImages(firstNew);
     if (mirrored) {
         OldPairBits.swap(PairBits);
         OldPairInks.swap(PairInks);
@@ -322,6 +323,7 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
         Layered = now;
         PairsOfLayer = UsesPairTable && firstNew == 0;
         PairPoints = pointCount;
+        PairNumbering = Locator.Numbering();
     }
     return false;
 }

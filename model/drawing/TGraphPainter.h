@@ -177,9 +177,11 @@ private:
     bool RestorePreviousLayer(const TSource& now);
     bool UsesPairTable = false;
     // Whether the pair table holds every pair of the edge layer as Layered names it, in rows for
-    // PairPoints points, and the old table and the points' mirror images after a Reflect.
+    // PairPoints points numbered as PairNumbering names, and the old table and the points'
+    // mirror images after a Reflect.
     bool PairsOfLayer = false;
     std::size_t PairPoints = 0;
+    std::uint64_t PairNumbering = 0; // the locator's numbering of the table's points
     std::vector<std::uint64_t> OldPairBits;
     std::vector<std::uint8_t> OldPairInks;
     std::vector<std::uint32_t> MirrorPoints;

@@ -173,6 +173,8 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
                                   const TFold& fold, std::size_t keptPieces)
 {
     const std::size_t first = keptPieces > 0 ? Pieces[keptPieces - 1].End : 0;
+    if (keptPieces == 0)
+        ++NumberingName;
     Count = angleList.size();
     Reserve(Count);
     InRuns = ascending;

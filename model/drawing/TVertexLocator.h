@@ -41,6 +41,9 @@ public:
     void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TFold& fold);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexSet.PointList(); }
+    // Names the numbering of the points: it changes with every locating but one after a Reflect
+    // that keeps the old vertices' pieces, which keeps their numbers.
+    std::uint64_t Numbering() const { return NumberingName; }
     const std::vector<TPoint>& LabelPoints() const { return LabelSet.PointList(); }
     // The last vertex at each vertex point and at each label point.
     const std::vector<std::size_t>& LastAtVertexPoint() const { return VertexSet.LastAtPoint(); }
@@ -125,6 +128,7 @@ private:
     std::vector<TPiece> Pieces; // kept between drawings for their memory; only the first PieceCount count
     std::size_t PieceCount = 0;
     TKept Kept;
+    std::uint64_t NumberingName = 0;
     // The point number of every vertex and the slot past them: grown in place, so that the
     // numbers of the pieces kept after a Reflect stay where they are and its pages are not taken
     // again. Its contents are dead between drawings, but for those pieces.
