@@ -518,20 +518,22 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     const std::size_t count = figure.Count();
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
+    const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
     if (!Coloured) {
         // Vertex i's partner is count - 1 - i: the pair changes only where a run of the first half
         // or a run of the second half, met from its end, does.
-        Locator.ForEachRunIn(0, count / 2, [&](std::size_t from, std::size_t to, std::uint32_t point) {
-            Locator.ForEachRunIn(count - to, count - from, [&](std::size_t, std::size_t, std::uint32_t partner) {
-                if (UsesPairTable)
-                    AddPair(point, partner);
-                else
-                    EdgeLayer.AddLine(points[point].X, points[point].Y, points[partner].X, points[partner].Y);
+        TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
+            Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+                Locator.ForEachRunIn(count - to, count - from, [&](std::size_t, std::size_t, std::uint32_t partner) {
+                    if (UsesPairTable)
+                        AddPair(point, partner);
+                    else
+                        EdgeLayer.AddLine(points[point].X, points[point].Y, points[partner].X, points[partner].Y);
+                });
             });
         });
         return;
     }
-    const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
     const TFigure::TLabelBits labels = figure.LabelBits();
     // Coloured, every partner's ink is its own.
     TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
