@@ -11,7 +11,7 @@
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
-#include "TPdfCanvas.h"
+#include "PdfCanvasMaker.h"
 #include "TSvgCanvas.h"
 
 #include <limits>
@@ -181,7 +181,7 @@ void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& o
             canvas = std::make_unique<TSvgCanvas>(width, height, out);
         else
 #if ZAREL_WITH_CAIRO
-            canvas = std::make_unique<TPdfCanvas>(width, height, out);
+            canvas = MakePdfCanvas(width, height, out);
 #else
             RequireFormatInBuild(TPictureFormat::Pdf); // raises: PDF needs Cairo
 #endif
