@@ -40,11 +40,13 @@ done
 
 root=$work/zarel
 files=$(unpack zarel)
-# zarel-render's drawing module, in the programs' own folder of the system's library folder.
+# zarel-render's modules, the drawing and the PDF writer, in the programs' own folder of the
+# system's library folder.
 drawing=$(grep -E '^/usr/lib(/[^/]+)?/zarel/zarel-render-drawing\.so$' <<<"$files" || true)
 [ -n "$drawing" ] || fail "the package holds no drawing module for zarel-render:"$'\n'"$files"
 expected=$(sort <<LIST
 $drawing
+${drawing%/*}/zarel-render-pdf.so
 /usr/bin/zarel
 /usr/bin/zarel-render
 /usr/share/applications/org.zarel.zarel.desktop
@@ -57,9 +59,12 @@ $drawing
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
-binaries=("$root"/usr/bin/* "$root$drawing")
-drawn=$(cd "$work" && "$root/usr/bin/zarel-render" --dimension 2 --format png) || fail "the packaged zarel-render does not draw"
-[ "$drawn" = Zarel02.png ] && [ -s "$work/Zarel02.png" ] || fail "the packaged zarel-render: $drawn"
+binaries=("$root"/usr/bin/* "$root${drawing%/*}"/*.so)
+for format in png pdf; do
+  drawn=$(cd "$work" && "$root/usr/bin/zarel-render" --dimension 2 --format $format) \
+    || fail "the packaged zarel-render does not draw $format"
+  [ "$drawn" = Zarel02.$format ] && [ -s "$work/Zarel02.$format" ] || fail "the packaged zarel-render: $drawn"
+done
 
 if [ "$python_module" = 1 ]; then
   module_root=$work/python3-zarel

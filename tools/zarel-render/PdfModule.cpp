@@ -3,6 +3,7 @@
 #include "ModuleEntry.h"
 
 #include "output/vector/PdfCanvasMaker.h"
+#include "platform/graphics/Font/TFontLookup.h"
 #include "platform/system/Errors.h"
 
 #include <string>
@@ -11,6 +12,8 @@ namespace {
 
 TPdfCanvasEntry* LoadEntry()
 {
+    // Loading takes a descriptor for a moment, as the PDF writer's fonts do next.
+    RequireFileDescriptor();
     std::string reason;
     auto* entry = reinterpret_cast<TPdfCanvasEntry*>(
         ModuleEntry(ModuleFolder(reinterpret_cast<const void*>(&MakePdfCanvas)) + PdfModuleFile, PdfCanvasEntryName, reason));
