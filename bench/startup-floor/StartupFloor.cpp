@@ -1,7 +1,7 @@
 // The floor of zarel-render's start-up: the least a program does that draws the picture's text.
 // It finds the picture's two font families through fontconfig, opens each match with FreeType at
 // the size the picture uses and renders one glyph one bit deep, as the drawing surface does, and
-// nothing else. It links fontconfig and FreeType only.
+// nothing else: it frees nothing, links fontconfig and FreeType only, and writes one number.
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -31,7 +31,6 @@ bool MatchFile(FcConfig* config, const char* family, FcChar8** file, int* index,
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     *match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
     if (*match == nullptr || FcPatternGetString(*match, FC_FILE, 0, file) != FcResultMatch)
         return false;
     if (FcPatternGetInteger(*match, FC_INDEX, 0, index) != FcResultMatch)
@@ -59,11 +58,7 @@ int main()
             || FT_Load_Char(face, GlyphShown, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER | FT_LOAD_MONOCHROME) != 0)
             return 1;
         inked += static_cast<int>(face->glyph->bitmap.rows);
-        FT_Done_Face(face);
-        FcPatternDestroy(match);
     }
-    FT_Done_FreeType(library);
-    FcConfigDestroy(config);
     // The glyphs' rows, so that the rendering cannot be left out.
     std::printf("%d\n", inked);
     return 0;
