@@ -1,6 +1,7 @@
 #include "TWorkers.h"
 
 #include "CpuQuota.h"
+#include "PrintableText.h"
 #include "WorkerThreads.h"
 
 #if defined(__linux__)
@@ -8,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <thread>
 
