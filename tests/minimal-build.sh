@@ -11,7 +11,7 @@ full=$(realpath "$3")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$build_dir" -G "$4" -DCMAKE_CXX_COMPILER="$5" -DCMAKE_BUILD_TYPE="$6" \
-  -DZAREL_WITH_TBB=OFF -DZAREL_WITH_FONTCONFIG=OFF -DZAREL_WITH_CAIRO=OFF -DZAREL_WITH_GIF=OFF \
+  -DZAREL_WITH_TBB=OFF -DZAREL_WITH_FONTCONFIG=OFF -DZAREL_WITH_PDF=OFF -DZAREL_WITH_GIF=OFF \
   -DZAREL_BUILD_APP=OFF -DZAREL_BUILD_TESTS=OFF -DZAREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --target zarel-render >/dev/null
 minimal=$(realpath "$build_dir/tools/zarel-render")
