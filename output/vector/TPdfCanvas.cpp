@@ -180,51 +180,19 @@ void TPdfCanvas::SetDashed(bool dashed)
     Content += "] 0 d\n";
 }
 
-// The held operation goes out.
-void TPdfCanvas::WriteHeld()
+void TPdfCanvas::PathPoint(TGridPoint point, std::string_view operation)
 {
-    if (!Held)
-        return;
-    Held = false;
-    PathWritten = true;
-    Point(Current);
-    Content += Last == TPathOperation::Move ? " m\n" : " l\n";
+    Point(point);
+    Content += operation;
+    PathOpen = true;
 }
 
-// A line to the point, as Cairo builds its paths: a point where the path already is adds nothing
-// (but right after a move, where it may be a dot), and a line that only goes on straight from the
-// one before, or that follows a line of no length, replaces it. The move before a line goes out
-// with the line: a move that no line follows draws nothing.
-void TPdfCanvas::PathTo(TGridPoint point)
-{
-    if (Last != TPathOperation::Move && point == Current)
-        return;
-    if (Last == TPathOperation::Line && Held) {
-        const std::int64_t dx1 = Current.X - BeforeCurrent.X, dy1 = Current.Y - BeforeCurrent.Y;
-        const std::int64_t dx2 = point.X - Current.X, dy2 = point.Y - Current.Y;
-        const bool empty = dx1 == 0 && dy1 == 0;
-        const bool straightOn = dy1 * dx2 == dy2 * dx1 && dx1 * dx2 + dy1 * dy2 >= 0;
-        if (empty || straightOn) {
-            Held = false;
-            Current = BeforeCurrent;
-        }
-    }
-    WriteHeld();
-    BeforeCurrent = Current;
-    Current = point;
-    Last = TPathOperation::Line;
-    Held = true;
-}
-
+// A stroke with no path would be an error to readers.
 void TPdfCanvas::Stroke()
 {
-    if (Last == TPathOperation::Line)
-        WriteHeld();
-    if (PathWritten)
+    if (PathOpen)
         Content += "S\n";
-    Held = false;
-    PathWritten = false;
-    Last = TPathOperation::None;
+    PathOpen = false;
 }
 
 void TPdfCanvas::EndOperation()
@@ -272,28 +240,22 @@ void TPdfCanvas::DottedLine(TRealPoint from, TRealPoint to, TColor colour, TColo
 
 void TPdfCanvas::BeginLines(TColor colour)
 {
-    LineColour = colour;
     SetStroke(colour);
     SetJoin(TJoin::Round);
 }
 
 void TPdfCanvas::MoveTo(TRealPoint point)
 {
-    // A move after a move replaces it.
-    if (Last == TPathOperation::Line)
-        WriteHeld();
     // The content may be cut between two operations of a path, never inside one.
     if (Content.size() >= ContentPieceSize)
         WriteContentPiece();
-    Current = Grid(point);
-    Last = TPathOperation::Move;
-    Held = true;
+    PathPoint(Grid(point), " m\n");
 }
 
 void TPdfCanvas::LineTo(TRealPoint point)
 {
-    assert(Last != TPathOperation::None);
-    PathTo(Grid(point));
+    assert(PathOpen);
+    PathPoint(Grid(point), " l\n");
 }
 
 void TPdfCanvas::StrokeLines()

@@ -4,10 +4,9 @@
 // drawn, the fonts after it, each cut down to the glyphs the texts show and embedded, the texts
 // staying text.
 //
-// Coordinates are rounded as Cairo, which wrote these files before, rounds them: each point to
-// 1/256 pt, a path's repeated points and straight-on corners left out; circles are two cubic
-// curves and text widths are thousandths of the em, cut toward zero. So the page looks as it did,
-// to the pixel.
+// Coordinates are rounded as Cairo, which wrote these files before, rounded them: each point to
+// 1/256 pt, texts starting on that grid too; circles are two cubic curves, and text widths are
+// thousandths of the em, cut toward zero. So readers draw the page as they drew Cairo's, to the pixel.
 //
 // Every call writes through a buffer to the sink, whose failure travels out of whichever call
 // meets it.
@@ -20,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TByteSink;
@@ -46,7 +46,6 @@ private:
         std::int64_t Y = 0;
         friend bool operator==(const TGridPoint&, const TGridPoint&) = default;
     };
-    enum class TPathOperation { None, Move, Line };
     enum class TJoin { Miter, Round };
 
     static std::int64_t Grid(double units);
@@ -59,8 +58,7 @@ private:
     void SetStroke(TColor colour);
     void SetJoin(TJoin join);
     void SetDashed(bool dashed);
-    void PathTo(TGridPoint point);
-    void WriteHeld();
+    void PathPoint(TGridPoint point, std::string_view operation);
     void Stroke();
     void EndOperation();
     void WriteContentPiece();
@@ -80,11 +78,5 @@ private:
     TColor StrokeColour = clBlack;
     TJoin Join = TJoin::Miter;
     bool Dashed = false;
-    TColor LineColour = clBlack;
-    // The path being built, its last operation held back so that the next one can replace it.
-    TPathOperation Last = TPathOperation::None;
-    bool Held = false;
-    bool PathWritten = false; // some of the path has gone out, to be stroked
-    TGridPoint Current;
-    TGridPoint BeforeCurrent; // where the last line starts
+    bool PathOpen = false; // a path has begun that no stroke has ended yet
 };
