@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The core without the desktop's libraries: builds zarel-render with oneTBB, fontconfig, Cairo and
-# giflib left out (and no window, tests or benchmarks), checks that it links none of them, nor Qt
-# or X11, that its pictures are byte for byte the full build's, and that PDF and the animation
+# The core without the desktop's libraries: builds zarel-render with oneTBB, fontconfig, the PDF
+# writer (libdeflate, HarfBuzz) and giflib left out (and no window, tests or benchmarks), checks
+# that it links none of them, nor Cairo, Qt or X11, that its pictures are byte for byte the full build's, and that PDF and the animation
 # are refused as bad arguments. The build folder is kept, so a second run only rebuilds.
 # usage: minimal-build.sh SOURCE-DIR BUILD-DIR FULL-ZAREL-RENDER GENERATOR C++-COMPILER BUILD-TYPE
 set -euo pipefail
@@ -17,7 +17,7 @@ cmake --build "$build_dir" --target zarel-render >/dev/null
 minimal=$(realpath "$build_dir/tools/zarel-render")
 
 # Neither asked for by the program itself nor brought in by what it asks for.
-readonly Unwanted='tbb|fontconfig|cairo|gif|Qt|X11|xcb'
+readonly Unwanted='tbb|fontconfig|deflate|harfbuzz|cairo|gif|Qt|X11|xcb'
 if readelf -d "$minimal" | grep NEEDED | grep -Ei "$Unwanted"; then
   fail "the minimal zarel-render asks for the libraries above"
 fi
