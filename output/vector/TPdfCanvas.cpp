@@ -180,11 +180,14 @@ void TPdfCanvas::SetDashed(bool dashed)
     Content += "] 0 d\n";
 }
 
+// A trail may run through every edge of the figure: the content is cut between two operations of
+// its path (readers join the pieces before they read them), never inside one.
 void TPdfCanvas::PathPoint(TGridPoint point, std::string_view operation)
 {
     Point(point);
     Content += operation;
     PathOpen = true;
+    EndOperation();
 }
 
 // A stroke with no path would be an error to readers.
@@ -246,9 +249,6 @@ void TPdfCanvas::BeginLines(TColor colour)
 
 void TPdfCanvas::MoveTo(TRealPoint point)
 {
-    // The content may be cut between two operations of a path, never inside one.
-    if (Content.size() >= ContentPieceSize)
-        WriteContentPiece();
     PathPoint(Grid(point), " m\n");
 }
 
