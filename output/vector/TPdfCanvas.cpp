@@ -26,8 +26,9 @@ constexpr std::size_t ContentPieceSize = 1 << 20;
 // The content is most of the file and written while the figure is drawn: the fastest level
 // compresses it 4.5 to 1, level 6 only 5 to 1 at five times the time.
 constexpr int ContentLevel = 1;
-// The fonts are written once and small beside the page: the smallest output is worth its time.
-constexpr int FontFileLevel = 12;
+// The fonts are written once and small beside the page; past this level they shrink by a few
+// bytes for a millisecond.
+constexpr int FontFileLevel = 6;
 
 // A half circle as one cubic curve, from angle A to B, as Cairo draws it: the offsets of its
 // points from the centre for a radius of 1 are found once.
