@@ -117,7 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PdfPage, testing::Values(
     TPictureCase{3, 256, 257, true, true, false},
     TPictureCase{4, 333, 250, false, true, true},
     TPictureCase{5, 101, 77, true, false, false},
-    TPictureCase{10, 256, 257, true, true, false}));
+    TPictureCase{10, 256, 257, true, true, false}),
+    [](const testing::TestParamInfo<TPictureCase>& info) {
+        const TPictureCase& c = info.param;
+        return "n" + std::to_string(c.N) + "_" + std::to_string(c.Width) + "x" + std::to_string(c.Height)
+            + (c.Construction ? "" : "_NoConstruction") + (c.Labels ? "" : "_NoLabels")
+            + (c.EdgeColours ? "_EdgeColours" : "");
+    });
 
 // Paths as Cairo builds them: points repeated or closer than its grid, lines that go straight on
 // or turn back, a line of no length alone, a move that no line follows; dotted lines, circles and

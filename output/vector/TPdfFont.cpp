@@ -84,9 +84,9 @@ void TPdfFont::Show(const std::vector<TVectorGlyph>& glyphs, std::string& conten
     for (const TVectorGlyph& glyph : glyphs) {
         Use(glyph);
         for (const auto byte : {static_cast<char>(glyph.Index >> 8), static_cast<char>(glyph.Index & 0xFF)}) {
-            // A bare carriage return would be read as a line end.
             if (byte == '(' || byte == ')' || byte == '\\')
                 content += '\\';
+            // A bare carriage return would be read as a line end.
             if (byte == '\r')
                 content += "\\r";
             else

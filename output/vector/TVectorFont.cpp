@@ -83,11 +83,10 @@ TVectorFont::~TVectorFont()
 
 void TVectorFont::ReadFacts()
 {
-    FontFacts.Scalable = FT_IS_SCALABLE(Face);
     FontFacts.FixedPitch = FT_IS_FIXED_WIDTH(Face);
     if (const char* name = FT_Get_Postscript_Name(Face); name != nullptr)
         FontFacts.PostScriptName = name;
-    if (!FontFacts.Scalable)
+    if (!FT_IS_SCALABLE(Face))
         return;
     FontFacts.UnitsPerEm = Face->units_per_EM;
     FontFacts.XMin = static_cast<int>(Face->bbox.xMin);

@@ -23,14 +23,14 @@ struct TVectorGlyph {
     double EmAdvance = 0;    // in ems: the advance in the font's design units over its em
 };
 
-// What a document that embeds the font file says about it, in the font's design units.
+// What a document that embeds the font file says about it, in the font's design units (all 0 but
+// the name and pitch for a font of bitmaps only).
 struct TVectorFontFacts {
     std::string PostScriptName; // empty when the file names none
     int UnitsPerEm = 0;
     int XMin = 0, YMin = 0, XMax = 0, YMax = 0; // the box round every glyph
     int Ascender = 0, Descender = 0;            // the descender below the baseline is negative
     bool FixedPitch = false;
-    bool Scalable = false; // outlines, rather than bitmaps only
 };
 
 class TVectorFont {
