@@ -153,9 +153,9 @@ TEST(MemoryBudgetReadings, ReadsNoUsageOfAGroupWithoutALimit)
         return fs.Reader()(path);
     };
     const auto readings = GatherReadings(reader, {});
-    for (const std::string& unread : {"/sys/fs/cgroup/memory/jobs/job7/memory.usage_in_bytes",
-                                      "/sys/fs/cgroup/memory/jobs/job7/memory.stat",
-                                      "/sys/fs/cgroup/memory/memory.usage_in_bytes", "/sys/fs/cgroup/memory/memory.stat"})
+    for (const char* unread : {"/sys/fs/cgroup/memory/jobs/job7/memory.usage_in_bytes",
+                               "/sys/fs/cgroup/memory/jobs/job7/memory.stat",
+                               "/sys/fs/cgroup/memory/memory.usage_in_bytes", "/sys/fs/cgroup/memory/memory.stat"})
         EXPECT_EQ(std::count(read.begin(), read.end(), unread), 0) << unread;
     EXPECT_EQ(std::count(read.begin(), read.end(), "/sys/fs/cgroup/memory/jobs/memory.stat"), 1);
     // The limited parent still binds, as when every file is read.

@@ -1,5 +1,5 @@
-// zarel-render's parts: the program answers the command line alone, and loads the drawing module
-// for a picture and the PDF writer for a PDF only.
+// zarel-render's parts: the program answers the command line alone and loads the drawing module
+// for a picture; the font subsetter comes only with a PDF.
 
 #include "support/RenderTool.h"
 #include "support/TTempDir.h"
@@ -47,9 +47,9 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         {"--version", {"libstdc++"}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--help", {}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--no-such-option", {}, {"zarel-render-", "fontconfig", "freetype", "tbb"}},
-        {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"}, {"zarel-render-pdf.so", "cairo", "X11", "xcb"}},
-        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"zarel-render-pdf.so", "cairo"}},
-        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "zarel-render-pdf.so"}, {}},
+        {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"}, {"harfbuzz", "cairo", "X11", "xcb"}},
+        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "cairo"}},
+        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz"}, {"cairo"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> objects = InitialisedObjects(c.Args);

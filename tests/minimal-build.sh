@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The core without the desktop's libraries: builds zarel-render with oneTBB, fontconfig, Cairo and
-# giflib left out (and no window, tests or benchmarks), checks that neither the program nor the
-# drawing module it loads links any of them, nor Qt or X11, that its pictures are byte for byte the full build's, and that PDF and the animation
+# The core without the desktop's libraries: builds zarel-render with oneTBB, fontconfig, the PDF
+# writer (libdeflate, HarfBuzz) and giflib left out (and no window, tests or benchmarks), checks
+# that neither the program nor the drawing module it loads links any of them, nor Cairo, Qt or
+# X11, that its pictures are byte for byte the full build's, and that PDF and the animation
 # are refused as bad arguments. The build folder is kept, so a second run only rebuilds.
 # usage: minimal-build.sh SOURCE-DIR BUILD-DIR FULL-ZAREL-RENDER GENERATOR C++-COMPILER BUILD-TYPE FULL-DRAWING-MODULE
 set -euo pipefail
@@ -12,7 +13,7 @@ full_module=$(realpath "$7")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$build_dir" -G "$4" -DCMAKE_CXX_COMPILER="$5" -DCMAKE_BUILD_TYPE="$6" \
-  -DZAREL_WITH_TBB=OFF -DZAREL_WITH_FONTCONFIG=OFF -DZAREL_WITH_CAIRO=OFF -DZAREL_WITH_GIF=OFF \
+  -DZAREL_WITH_TBB=OFF -DZAREL_WITH_FONTCONFIG=OFF -DZAREL_WITH_PDF=OFF -DZAREL_WITH_GIF=OFF \
   -DZAREL_BUILD_APP=OFF -DZAREL_BUILD_TESTS=OFF -DZAREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --target zarel-render >/dev/null
 minimal=$(realpath "$build_dir/tools/zarel-render")
@@ -20,7 +21,7 @@ minimal=$(realpath "$build_dir/tools/zarel-render")
 minimal_module=$(realpath "$build_dir/${full_module#"$(realpath "$(dirname "$full")/..")/"}")
 
 # Neither asked for by the program or its module itself nor brought in by what they ask for.
-readonly Unwanted='tbb|fontconfig|cairo|gif|Qt|X11|xcb'
+readonly Unwanted='tbb|fontconfig|deflate|harfbuzz|cairo|gif|Qt|X11|xcb'
 for part in "$minimal" "$minimal_module"; do
   if readelf -d "$part" | grep NEEDED | grep -Ei "$Unwanted"; then
     fail "the minimal ${part##*/} asks for the libraries above"

@@ -2,7 +2,7 @@
 # The Debian packages as Debian's own tools judge them: cpack builds them from the build folder
 # (zarel, and python3-zarel where the Python module is built), lintian finds no error and no
 # warning, the programs and the modules carry no search path of their own, the packaged
-# zarel-render finds its drawing module and draws, the changelog's latest
+# zarel-render finds its drawing module and draws PNG and PDF, the changelog's latest
 # entry is this release, each package holds exactly the files it should, the desktop entry and
 # metainfo, as installed, agree with each other, and the packaged module imports and draws.
 # usage: debian-package.sh BUILD-FOLDER RELEASE-DATE PYTHON-MODULE-BUILT(1|0)
@@ -40,13 +40,11 @@ done
 
 root=$work/zarel
 files=$(unpack zarel)
-# zarel-render's modules, the drawing and the PDF writer, in the programs' own folder of the
-# system's library folder.
+# zarel-render's drawing module, in the programs' own folder of the system's library folder.
 drawing=$(grep -E '^/usr/lib(/[^/]+)?/zarel/zarel-render-drawing\.so$' <<<"$files" || true)
 [ -n "$drawing" ] || fail "the package holds no drawing module for zarel-render:"$'\n'"$files"
 expected=$(sort <<LIST
 $drawing
-${drawing%/*}/zarel-render-pdf.so
 /usr/bin/zarel
 /usr/bin/zarel-render
 /usr/share/applications/org.zarel.zarel.desktop
@@ -59,7 +57,7 @@ ${drawing%/*}/zarel-render-pdf.so
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
-binaries=("$root"/usr/bin/* "$root${drawing%/*}"/*.so)
+binaries=("$root"/usr/bin/* "$root$drawing")
 for format in png pdf; do
   drawn=$(cd "$work" && "$root/usr/bin/zarel-render" --dimension 2 --format $format) \
     || fail "the packaged zarel-render does not draw $format"

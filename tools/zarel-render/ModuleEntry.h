@@ -1,6 +1,6 @@
 #pragma once
-// zarel-render's modules: shared objects of its own, loaded when a run needs the libraries they
-// link, each from the folder the build puts it in.
+// zarel-render's drawing module: a shared object of its own, loaded when a run needs the libraries
+// it links, from the folder the build puts it in.
 
 #include <string>
 
@@ -10,5 +10,3 @@ void* ModuleEntry(const std::string& path, const char* name, std::string& reason
 
 // The running program's folder, with its closing slash; empty when the system does not tell it.
 std::string ProgramFolder();
-// The same for the loaded module that holds the code at the address.
-std::string ModuleFolder(const void* address);
