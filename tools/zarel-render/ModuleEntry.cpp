@@ -5,7 +5,8 @@
 
 void* ModuleEntry(const std::string& path, const char* name, std::string& reason)
 {
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Each function is bound when first called: a run calls a small part of what the module links.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = module ? dlsym(module, name) : nullptr;
     if (entry == nullptr) {
         const char* said = dlerror();
