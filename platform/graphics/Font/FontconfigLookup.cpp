@@ -17,15 +17,16 @@ struct TConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// Fontconfig reads its configuration files and caches here.
+// Fontconfig reads its configuration files and caches here, unless a library in the process (the
+// window's toolkit) has read them already.
 FcConfig* LoadConfiguration()
 {
     RequireFileDescriptor();
-    return FcInitLoadConfigAndFonts();
+    return FcConfigReference(nullptr);
 }
 
-// A configuration of our own, loaded once and freed at exit, so that the process-wide one other
-// libraries may share is left alone.
+// The process-wide configuration, so that its files are read once however many libraries use
+// it: only read here, never changed. Our reference is given back at exit.
 FcConfig* Configuration()
 {
     static const std::unique_ptr<FcConfig, TConfigDeleter> config(LoadConfiguration());
