@@ -1,6 +1,6 @@
 // The PDF library (Cairo), loaded when the window saves its first PDF instead of when the program
-// starts: with the libraries it brings it is the largest the window links, and nothing before a
-// PDF needs it. Every Cairo function the PDF canvas calls is defined here under its own name, so
+// starts: with the libraries it brings it took over a millisecond of the start, and nothing
+// before a PDF needs it. Every Cairo function the PDF canvas calls is defined here under its own name, so
 // the linker takes these and the program does not ask for the library; each forwards to the
 // library's own function, all of which are found together on the first call.
 
