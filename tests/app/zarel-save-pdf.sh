@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program shows its window without the PDF library and loads it for the first PDF:
+# The real program shows its window without the font subsetter the PDF needs and loads it for
+# the first PDF:
 # "Save picture as" with a .pdf name then writes what zarel-render writes for the same picture
 # (apart from the moment of creation each file records).
 # usage: zarel-save-pdf.sh ZAREL ZAREL-RENDER
@@ -12,9 +13,9 @@ start_window_manager
 start_zarel "$zarel"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 key() { xdotool key "$@"; sleep 0.3; }
-cairo_loaded() { grep -q '/libcairo\.so' "/proc/$zarel_pid/maps"; }
+subsetter_loaded() { grep -q '/libharfbuzz-subset\.so' "/proc/$zarel_pid/maps"; }
 
-! cairo_loaded || fail "the PDF library is loaded before any PDF is saved"
+! subsetter_loaded || fail "the font subsetter is loaded before any PDF is saved"
 key ctrl+s
 timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Save picture as$' >/dev/null \
   || fail "Ctrl+S opened no save dialog"
@@ -23,7 +24,7 @@ key ctrl+a
 xdotool type --delay 20 "picture.pdf"
 key Return
 await "picture.pdf" test -s "$work/run/picture.pdf"
-cairo_loaded || fail "the PDF was written without the PDF library"
+subsetter_loaded || fail "the PDF was written without the font subsetter"
 
 mkdir -p "$work/rendered"
 "$render" --steps 0 --format pdf --dir "$work/rendered" >/dev/null
