@@ -552,8 +552,9 @@ TEST(FigureTest, BytesForReflectCountsEveryPart)
 {
     TFigure figure;
     RunCycles(figure, 6);
-    // 64 more angles, one-word labels and offsets, and 6 * 32 more edge entries.
-    EXPECT_EQ(figure.BytesForReflect(), 64 * (sizeof(double) + 2 * sizeof(std::uint64_t)) + 192 * sizeof(std::int32_t));
+    // 64 more angles, one-word labels, 32-bit offsets, and 6 * 32 more edge entries.
+    EXPECT_EQ(figure.BytesForReflect(),
+              64 * (sizeof(double) + sizeof(std::uint64_t) + sizeof(std::uint32_t)) + 192 * sizeof(std::int32_t));
     figure.Scale();
     figure.Reflect();
     EXPECT_EQ(figure.BytesForConnect(), 64 * sizeof(std::int32_t));

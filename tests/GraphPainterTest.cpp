@@ -149,6 +149,37 @@ TEST(GraphPainter, RepeatedReflectionsAndConnectionsMatchThePlainDrawing)
     }
 }
 
+TEST(GraphPainter, ReflectsAfterBackAndAfterOtherReflectsMatchThePlainDrawing)
+{
+    // A Reflect draws its new half from the pairs of the layer before it: after Back, which gives
+    // a layer back without its pairs, after a Reflect, whose table holds only the new half, and
+    // after a Connect, whose partners join the pairs. Each sequence starts from the 3-cube; -1 is
+    // Back.
+    const std::vector<std::vector<int>> sequences = {
+        {0, 1, -1, 1, 2, -1, -1, 1, 2, 3, 0, 1},
+        {0, 1, 2, 3, 0, 1, -1, -1, 0, 1, 1, -1, 1, 2, 1},
+        {3, 0, -1, 1, 2, 3, 0, 1},
+    };
+    for (const TSize& size : {TSize{256, 257}, TSize{31, 17}}) {
+        for (const bool colours : {false, true}) {
+            for (const auto& sequence : sequences) {
+                SCOPED_TRACE(Describe(size, {true, true, colours}));
+                TPairedDrawing drawing(size);
+                ASSERT_TRUE(drawing.SetFlags({true, true, colours}));
+                PerformSteps(*drawing.Model, 3 * StepsPerCycle);
+                for (const int choice : sequence) {
+                    if (choice < 0) {
+                        drawing.Model->Back();
+                        ASSERT_TRUE(drawing.Matches("Back"));
+                    } else {
+                        ASSERT_TRUE(drawing.StepMatches(static_cast<std::uint64_t>(choice)));
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

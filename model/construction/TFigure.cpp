@@ -25,6 +25,8 @@ constexpr std::size_t ListsPerPart = 1024;
 constexpr std::size_t EntriesPerPart = 16384;
 // A Connect moves the lowest first-half lists one at a time once their batches get this small.
 constexpr std::size_t MinListBatch = 64;
+// The most edge entries the figure's 32-bit offsets can tell.
+constexpr std::size_t MaxEntryCount = UINT32_MAX;
 
 // Words one label takes; a label of any length up to 64 characters takes one.
 int LabelWords(int length)
@@ -36,7 +38,9 @@ int LabelWords(int length)
 
 // A label of L characters is an L-bit number whose top bit is the first character; it is kept
 // in LabelWords(L) words per vertex, least significant word first. Vertex k's edge list is
-// Edges[Offsets[k] .. Offsets[k + 1]).
+// Edges[Offsets[k] .. Offsets[k + 1]). The offsets are 32-bit: the steps' cycle holds at most
+// 26 * 2^25 entries before the vertex list's cap stops it, and more than MaxEntryCount entries
+// (16 GiB of them) are refused as memory the figure cannot have.
 struct TFigure::TStore {
     std::size_t ListCap = MaxListSize;
     std::size_t Count = 0;
@@ -62,7 +66,7 @@ struct TFigure::TStore {
     std::uint64_t NewVersion() { return ++LastVersion; }
     TGrowArray<double> Angles;
     TGrowArray<std::uint64_t> Labels;
-    TGrowArray<std::uint64_t> Offsets;
+    TGrowArray<std::uint32_t> Offsets;
     TGrowArray<std::int32_t> Edges;
     // What each step done noted for taking it back, the last step last.
     struct TNote {
@@ -218,7 +222,6 @@ std::span<const std::int32_t> TFigure::Edges(std::size_t k) const
 std::span<const std::int32_t> TFigure::EdgesOfRange(std::size_t first, std::size_t last) const
 {
     assert(first <= last && last <= Store->Count);
-    // The offsets are 64-bit on every target; a range of entries held in memory fits a size_t.
     const auto count = static_cast<std::size_t>(Store->Offsets[last] - Store->Offsets[first]);
     return {Store->Edges.Data() + Store->Offsets[first], count};
 }
@@ -268,6 +271,8 @@ void TFigure::Reflect()
     const std::size_t c = s.Count;
     if (2 * c > s.ListCap)
         throw EListError();
+    if (s.EntryCount > MaxEntryCount / 2)
+        throw EOutOfMemory();
     const int words = s.Words();
     s.MakeRoomForNote();
     s.Angles.Reserve(2 * c);
@@ -277,7 +282,7 @@ void TFigure::Reflect()
 
     double* angles = s.Angles.Data();
     std::uint64_t* labels = s.Labels.Data();
-    std::uint64_t* offsets = s.Offsets.Data();
+    std::uint32_t* offsets = s.Offsets.Data();
     std::int32_t* edges = s.Edges.Data();
     const std::int32_t mirror = static_cast<std::int32_t>(2 * c - 1);
     const std::uint64_t entries = offsets[c];
@@ -302,7 +307,7 @@ void TFigure::Reflect()
             std::int32_t* out = edges + (2 * entries - offsets[c - i]);
             while (in != end)
                 *out++ = mirror - *in++;
-            offsets[c + i + 1] = 2 * entries - offsets[c - 1 - i];
+            offsets[c + i + 1] = static_cast<std::uint32_t>(2 * entries - offsets[c - 1 - i]);
         }
     });
     s.Note(TStep::Reflect);
@@ -344,24 +349,44 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     }
 }
 
+// Entries a list of a batch is copied by at a time.
+constexpr std::size_t ChunkEntries = 8;
+
 // Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
 // after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
 // entries span at most a places lands wholly above them, so its lists move on all workers at once;
 // batches go from the top down, and what is left at the bottom moves one list at a time.
-std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
+std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
 {
     std::atomic<std::size_t> longest = 0;
-    auto moveLists = [=, &longest](std::size_t first, std::size_t last) {
-        std::size_t most = 0;
-        for (std::size_t i = last; i-- > first;) {
-            const std::size_t size = offsets[i + 1] - offsets[i];
-            std::int32_t* to = edges + offsets[i] + i;
-            to[size] = static_cast<std::int32_t>(c - 1 - i);
-            std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
-            most = std::max(most, size + 1);
-        }
+    auto noteLongest = [&longest](std::size_t most) {
         for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
             ;
+    };
+    auto place = [=](std::size_t i) { return edges + offsets[i] + i; };
+    auto putPartner = [=](std::size_t i) {
+        place(i)[offsets[i + 1] - offsets[i]] = static_cast<std::int32_t>(c - 1 - i);
+    };
+    // The lists of a batch, lowest first: a list is copied in whole chunks where they read below
+    // sourceEnd, above which the batch writes, and where their overrun lands on the places of the
+    // part's next lists, which are written after it.
+    auto moveBatch = [=](std::size_t first, std::size_t last, std::uint64_t sourceEnd) {
+        std::size_t most = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t size = offsets[i + 1] - offsets[i];
+            const std::size_t chunked = (size + ChunkEntries - 1) / ChunkEntries * ChunkEntries;
+            const std::int32_t* from = edges + offsets[i];
+            std::int32_t* to = place(i);
+            if (offsets[i] + chunked <= sourceEnd && offsets[i] + i + chunked <= offsets[last] + last) {
+                for (std::size_t j = 0; j < chunked; j += ChunkEntries)
+                    std::memcpy(to + j, from + j, ChunkEntries * sizeof(std::int32_t));
+            } else {
+                std::memcpy(to, from, size * sizeof(std::int32_t));
+            }
+            putPartner(i);
+            most = std::max(most, size + 1);
+        }
+        noteLongest(most);
     };
     std::size_t top = c / 2;
     while (top > 0) {
@@ -376,11 +401,22 @@ std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint64_t* offsets, std
         }
         if (top - lo < MinListBatch)
             break;
-        TWorkers::ParallelFor(top - lo, ListsPerPart,
-                              [&, lo](std::size_t first, std::size_t last) { moveLists(lo + first, lo + last); });
+        const std::uint64_t sourceEnd = offsets[top];
+        TWorkers::ParallelFor(top - lo, ListsPerPart, [&, lo](std::size_t first, std::size_t last) {
+            moveBatch(lo + first, lo + last, sourceEnd);
+        });
         top = lo;
     }
-    moveLists(0, top);
+    // The lowest lists overlap the places of the ones above them: from the top down, each moved
+    // after the one above it.
+    std::size_t most = 0;
+    for (std::size_t i = top; i-- > 0;) {
+        const std::size_t size = offsets[i + 1] - offsets[i];
+        putPartner(i);
+        std::memmove(place(i), edges + offsets[i], size * sizeof(std::int32_t));
+        most = std::max(most, size + 1);
+    }
+    noteLongest(most);
     return longest;
 }
 
@@ -396,6 +432,8 @@ void TFigure::Connect()
             if (s.ListSize(i) >= s.ListCap)
                 throw EListError();
     }
+    if (h > MaxEntryCount - s.EntryCount)
+        throw EOutOfMemory();
     s.MakeRoomForNote();
     if (h == 0) {
         s.Note(TStep::Connect);
@@ -403,7 +441,7 @@ void TFigure::Connect()
     }
     s.Edges.Reserve(s.EntryCount + h);
 
-    std::uint64_t* offsets = s.Offsets.Data();
+    std::uint32_t* offsets = s.Offsets.Data();
     std::int32_t* edges = s.Edges.Data();
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
@@ -412,7 +450,7 @@ void TFigure::Connect()
     const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
     TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
-            offsets[i] += std::min(i, h);
+            offsets[i] = static_cast<std::uint32_t>(offsets[i] + std::min(i, h));
     });
     s.Note(TStep::Connect);
     s.EntryCount += h;
@@ -531,7 +569,7 @@ void MoveDown(std::int32_t* data, std::size_t begin, std::size_t end, std::size_
 // entry and moves down by i, for every i < c / 2. Each list lands where the one below it was, so
 // the lists go from the bottom up; a batch [a, b) whose targets all lie below its entries moves
 // on all workers at once, and the first lists, whose shifts are small, move one at a time.
-void MoveFirstHalfBack(std::int32_t* edges, const std::uint64_t* offsets, std::size_t c)
+void MoveFirstHalfBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
 {
     const std::size_t h = c / 2;
     auto moveLists = [=](std::size_t first, std::size_t last) {
@@ -594,14 +632,14 @@ void TFigure::Back()
     case TStep::Connect: {
         if (h == 0)
             break;
-        std::uint64_t* offsets = s.Offsets.Data();
+        std::uint32_t* offsets = s.Offsets.Data();
         std::int32_t* edges = s.Edges.Data();
         MoveFirstHalfBack(edges, offsets, c);
         // The second half's lists lie above every first-half list's old place.
         MoveDown(edges, offsets[h], offsets[c], h);
         TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
             for (std::size_t i = first; i < last; ++i)
-                offsets[i] -= std::min(i, h);
+                offsets[i] = static_cast<std::uint32_t>(offsets[i] - std::min(i, h));
         });
         s.EntryCount -= h;
         break;

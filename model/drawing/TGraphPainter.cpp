@@ -35,6 +35,8 @@ constexpr std::size_t BitsPerWord = 64;
 constexpr std::size_t VerticesPerPart = 2048;
 constexpr std::size_t PartnersPerPart = 16384;
 constexpr std::size_t MinVerticesPerPart = 16;
+// Rows of the old pair table per part when the new half's pairs are its mirror images.
+constexpr std::size_t MirroredRowsPerPart = 64;
 constexpr double LinePixelsPerPart = 1 << 16;
 
 // Vertices per part for reading entriesPerVertex entries of each: while the vertices have pixels
@@ -53,11 +55,11 @@ std::size_t PartSize(double entriesPerVertex, std::size_t vertexCount, std::size
 // past the points. A run meets each target many times: marks without reads keep the loop free
 // of store-to-load chains. The arguments come by value so that the byte stores cannot make the
 // compiler read them again.
-void MarkTargets(std::span<const std::int32_t> entries, const std::uint32_t* pointOf, std::size_t count,
+void MarkTargets(std::span<const std::int32_t> entries, const TVertexLocator::TPointLookup pointOf, std::size_t count,
                  std::uint8_t* seen)
 {
     for (const std::int32_t k : entries)
-        seen[pointOf[std::min<std::size_t>(static_cast<std::uint32_t>(k), count)]] = 1;
+        seen[pointOf(std::min<std::size_t>(static_cast<std::uint32_t>(k), count))] = 1;
 }
 
 // A run with fewer entries than the points over this puts its pairs in the table one by one;
@@ -287,7 +289,21 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     };
     const auto read = Coloured ? (UsesPairTable ? &TGraphPainter::ReadPairInks : &TGraphPainter::ReadRunInks)
                                : (UsesPairTable ? &TGraphPainter::ReadPairs : &TGraphPainter::ReadRuns);
+    // The old half's pairs tell the new half's without a read of its entries.
+    const bool mirrored = reflected && PairsOfLayer && PairNumbering == Locator.Numbering() && UsesPairTable
+                          && MirrorImages(firstNew);
+    if (mirrored) {
+        OldPairBits.swap(PairBits);
+        OldPairInks.swap(PairInks);
+    }
+    PairsOfLayer = false;
     start(reflected);
+    if (mirrored) {
+        AddMirroredPairs();
+        if (keep && EdgeLayer.Kept())
+            Layered = now;
+        return false;
+    }
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
         static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
@@ -303,9 +319,54 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
         (this->*read)(figure, 0, figure.Count());
         return true;
     }
-    if (keep && EdgeLayer.Kept())
+    if (keep && EdgeLayer.Kept()) {
         Layered = now;
+        PairsOfLayer = UsesPairTable && firstNew == 0;
+        PairPoints = pointCount;
+        PairNumbering = Locator.Numbering();
+    }
     return false;
+}
+
+bool TGraphPainter::MirrorImages(std::size_t oldCount)
+{
+    constexpr std::uint32_t None = UINT32_MAX;
+    MirrorPoints.assign(PairPoints, None);
+    bool oneEach = true;
+    Locator.ForEachRunIn(0, oldCount, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+        std::uint32_t image = None;
+        std::size_t runs = 0;
+        Locator.ForEachRunIn(2 * oldCount - to, 2 * oldCount - from, [&](std::size_t, std::size_t, std::uint32_t q) {
+            image = q;
+            ++runs;
+        });
+        if (point >= PairPoints || runs != 1 || (MirrorPoints[point] != None && MirrorPoints[point] != image)) {
+            oneEach = false;
+            return;
+        }
+        MirrorPoints[point] = image;
+    });
+    return oneEach;
+}
+
+void TGraphPainter::AddMirroredPairs()
+{
+    const std::size_t oldWords = RowWords(PairPoints);
+    const std::size_t points = PairPoints;
+    TWorkers::ParallelFor(points, MirroredRowsPerPart, [&](std::size_t first, std::size_t last) {
+        for (std::size_t a = first; a < last; ++a) {
+            const std::uint32_t from = MirrorPoints[a];
+            if (Coloured) {
+                for (std::size_t b = 0; b < points; ++b)
+                    if (const std::uint8_t ink = OldPairInks[a * points + b])
+                        AddPairInk(from, MirrorPoints[b], ink);
+                continue;
+            }
+            for (std::size_t word = 0; word < oldWords; ++word)
+                for (std::uint64_t bits = OldPairBits[a * oldWords + word]; bits != 0; bits &= bits - 1)
+                    AddPair(from, MirrorPoints[word * BitsPerWord + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+        }
+    });
 }
 
 void TGraphPainter::KeepPreviousLayer(TBitmap& bitmap, bool anew)
@@ -333,6 +394,7 @@ bool TGraphPainter::RestorePreviousLayer(const TSource& now)
         return false;
     EdgeLayer.Swap(PreviousLayer);
     std::swap(Layered, PreviousSource);
+    PairsOfLayer = false;
     // The pair table went with the lines laid since, and the points may be numbered otherwise
     // now: empty, it only lets a pair already in the layer be drawn again, to the same pixels.
     const std::size_t pointCount = Locator.VertexPoints().size();
@@ -371,7 +433,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
 {
     const std::size_t pointCount = Locator.VertexPoints().size();
     const std::size_t count = figure.Count();
-    const std::uint32_t* pointOf = Locator.PointOf();
+    const TVertexLocator::TPointLookup pointOf = Locator.PointLookup();
     std::vector<std::uint8_t>& seen = SeenBySlot[static_cast<std::size_t>(TWorkers::Slot())];
     bool missingVertex = false;
     // The vertices of a run share a row of the table, and their lists lie one after another:
@@ -387,7 +449,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
                     missingVertex = true;
                     return;
                 }
-                AddPair(point, pointOf[k]);
+                AddPair(point, pointOf(static_cast<std::size_t>(k)));
             }
             return;
         }
@@ -457,29 +519,32 @@ void TGraphPainter::AddPartners(const TFigure& figure, const TEllipse& vertices)
     const std::uint32_t* pointOf = Locator.PointOf();
     const std::vector<TPoint>& points = Locator.VertexPoints();
     const std::size_t partSize = PartSize(1, count, points.size(), vertices, PartnersPerPart);
+    if (!Coloured) {
+        // Vertex i's partner is count - 1 - i: the pair changes only where a run of the first half
+        // or a run of the second half, met from its end, does.
+        TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
+            Locator.ForEachRunIn(first, last, [&](std::size_t from, std::size_t to, std::uint32_t point) {
+                Locator.ForEachRunIn(count - to, count - from, [&](std::size_t, std::size_t, std::uint32_t partner) {
+                    if (UsesPairTable)
+                        AddPair(point, partner);
+                    else
+                        EdgeLayer.AddLine(points[point].X, points[point].Y, points[partner].X, points[partner].Y);
+                });
+            });
+        });
+        return;
+    }
     const TFigure::TLabelBits labels = figure.LabelBits();
+    // Coloured, every partner's ink is its own.
     TWorkers::ParallelFor(count / 2, partSize, [&](std::size_t first, std::size_t last) {
-        std::uint64_t previous = ~std::uint64_t{0};
         for (std::size_t i = first; i < last; ++i) {
             const std::uint32_t from = pointOf[i];
             const std::uint32_t to = pointOf[count - 1 - i];
-            if (Coloured) {
-                const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
-                if (UsesPairTable)
-                    AddPairInk(from, to, ink);
-                else
-                    EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
-                continue;
-            }
-            if (UsesPairTable) {
-                AddPair(from, to);
-                continue;
-            }
-            // Neighbouring vertices mostly give the pair just drawn.
-            const std::uint64_t pair = (std::uint64_t{from} << 32) | to;
-            if (pair != previous)
-                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y);
-            previous = pair;
+            const std::uint8_t ink = EdgeInk(labels.Direction(i, count - 1 - i));
+            if (UsesPairTable)
+                AddPairInk(from, to, ink);
+            else
+                EdgeLayer.AddLine(points[from].X, points[from].Y, points[to].X, points[to].Y, ink);
         }
     });
 }
@@ -546,7 +611,7 @@ void TGraphPainter::DrawGrowingEdges(TBitmap& bitmap, const TFigure& figure, con
                                      const TMotion& motion)
 {
     assert(motion.SettledEntries.size() == figure.Count());
-    Layered.Valid = false;
+    Layered.Valid = PairsOfLayer = false;
     const std::size_t pointCount = Locator.VertexPoints().size();
     auto start = [&] {
         ResetEdgeLayer(bitmap);

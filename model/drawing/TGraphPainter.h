@@ -125,6 +125,13 @@ private:
     bool ReadRuns(const TFigure& figure, std::size_t first, std::size_t last);
     // Adds the entries the last Connect gave: vertex i of the first half to Count() - 1 - i.
     void AddPartners(const TFigure& figure, const TEllipse& vertices);
+    // After a Reflect of the figure of oldCount vertices that the pair table holds: whether the
+    // mirror images of the vertices at each old point lie at one point, noted in MirrorPoints.
+    bool MirrorImages(std::size_t oldCount);
+    // Marks the new half's pairs, which are the old pairs (OldPairBits or OldPairInks) with both
+    // ends mirrored: the mirror of vertex v is 2 oldCount - 1 - v, and so is the mirror of each
+    // of its entries.
+    void AddMirroredPairs();
     // Marks the line from vertex point `from` to `to` unless the pair table has it already; and
     // the lines to the points of a word of its row.
     void AddPair(std::uint32_t from, std::uint32_t to);
@@ -169,6 +176,15 @@ private:
     // Takes the previous layer back when it is the figure's now; false when it is not.
     bool RestorePreviousLayer(const TSource& now);
     bool UsesPairTable = false;
+    // Whether the pair table holds every pair of the edge layer as Layered names it, in rows for
+    // PairPoints points numbered as PairNumbering names, and the old table and the points'
+    // mirror images after a Reflect.
+    bool PairsOfLayer = false;
+    std::size_t PairPoints = 0;
+    std::uint64_t PairNumbering = 0; // the locator's numbering of the table's points
+    std::vector<std::uint64_t> OldPairBits;
+    std::vector<std::uint8_t> OldPairInks;
+    std::vector<std::uint32_t> MirrorPoints;
     // One bit for each ordered pair of vertex points whose line is in the edge layer, a row of
     // whole words for each point.
     std::vector<std::uint64_t> PairBits;

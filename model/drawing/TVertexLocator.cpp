@@ -2,6 +2,8 @@
 
 #include "PictureLayout.h"
 #include "platform/system/Errors.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/PagePrefault.h"
 #include "platform/system/TWorkers.h"
 
 #include <algorithm>
@@ -14,6 +16,10 @@ namespace {
 // pieces hold thousands of vertices, and a part at most so many pieces.
 constexpr std::size_t MinPieceVertices = 4096;
 constexpr std::size_t MaxPiecesPerPart = 128;
+// The point lookup's table holds at most this many blocks, of at least 2^MinBlockShift vertices:
+// few enough for a core's own cache, enough that blocks that hold the end of a run are rare.
+constexpr std::size_t BlockTableSize = std::size_t{1} << 16;
+constexpr unsigned MinBlockShift = 4;
 
 } // namespace
 
@@ -167,6 +173,8 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
                                   const TFold& fold, std::size_t keptPieces)
 {
     const std::size_t first = keptPieces > 0 ? Pieces[keptPieces - 1].End : 0;
+    if (keptPieces == 0)
+        ++NumberingName;
     Count = angleList.size();
     Reserve(Count);
     InRuns = ascending;
@@ -186,7 +194,7 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
             for (std::size_t p = keptPieces + from; p < keptPieces + to; ++p) {
                 TPiece& piece = Pieces[p];
                 const TPlotEvaluator* pair = evaluators[piece.Ellipses];
-                TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.get(), InRuns, piece).Locate();
+                TPieceLocator(angleList.data(), pair[0], pair[1], PointNumbers.Data, InRuns, piece).Locate();
             }
         });
         JoinPieces();
@@ -194,8 +202,44 @@ void TVertexLocator::LocatePieces(std::span<const double> angleList, bool ascend
         PieceCount = 0;
         throw EOutOfMemory();
     }
-    TWorkers::ParallelFor(PieceCount, 1, [this](std::size_t from, std::size_t to) { NumberVertices(from, to); });
-    PointNumbers[Count] = static_cast<std::uint32_t>(VertexSet.Size());
+    TWorkers::ParallelFor(PieceCount - keptPieces, 1, [this, keptPieces](std::size_t from, std::size_t to) {
+        NumberVertices(keptPieces + from, keptPieces + to);
+    });
+    PointNumbers.Data[Count] = static_cast<std::uint32_t>(VertexSet.Size());
+    FillBlocks();
+}
+
+void TVertexLocator::FillBlocks()
+{
+    // The numbers run over Count + 1 slots, the one past the vertices included, which no block
+    // shares with a vertex.
+    const std::size_t slots = Count + 1;
+    BlockShift = MinBlockShift;
+    while ((slots >> BlockShift) > BlockTableSize)
+        ++BlockShift;
+    const std::size_t blockSize = std::size_t{1} << BlockShift;
+    BlockPoints.assign(((slots - 1) >> BlockShift) + 1, TPointLookup::Mixed);
+    if (InRuns) {
+        // The blocks wholly inside a run.
+        for (std::size_t r = 0; r < Runs.size(); ++r) {
+            const std::size_t end = (r + 1 < Runs.size() ? Runs[r + 1].First : Count) >> BlockShift;
+            const std::size_t first = std::min(end, (Runs[r].First + blockSize - 1) >> BlockShift);
+            std::fill(BlockPoints.begin() + static_cast<std::ptrdiff_t>(first),
+                      BlockPoints.begin() + static_cast<std::ptrdiff_t>(end), Runs[r].Point);
+        }
+        return;
+    }
+    const std::uint32_t* pointOf = PointNumbers.Data;
+    TWorkers::ParallelFor(BlockPoints.size(), BlockTableSize / 16, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            const std::size_t begin = b << BlockShift;
+            const std::size_t end = std::min(Count, begin + blockSize);
+            const std::uint32_t point = pointOf[begin];
+            if (end - begin == blockSize
+                && std::all_of(pointOf + begin, pointOf + end, [point](std::uint32_t p) { return p == point; }))
+                BlockPoints[b] = point;
+        }
+    });
 }
 
 void TVertexLocator::CutIntoPieces(std::size_t first, std::size_t firstFolded)
@@ -244,7 +288,7 @@ void TVertexLocator::JoinPieces()
 
 void TVertexLocator::NumberVertices(std::size_t first, std::size_t last)
 {
-    std::uint32_t* pointOf = PointNumbers.get();
+    std::uint32_t* pointOf = PointNumbers.Data;
     for (std::size_t p = first; p < last; ++p) {
         const TPiece& piece = Pieces[p];
         const std::uint32_t* numbers = piece.VertexNumbers.data();
@@ -263,21 +307,30 @@ void TVertexLocator::NumberVertices(std::size_t first, std::size_t last)
 std::size_t TVertexLocator::BytesToReserve(std::size_t vertexCount) const
 {
     // The runs are few (the ascending case); they are left to the memory check's fixed margin.
-    return vertexCount > PointNumbersRoom ? (vertexCount + 1) * sizeof(std::uint32_t) : 0;
+    return vertexCount > PointNumbers.Room ? TPointNumbers::Bytes(vertexCount) : 0;
 }
 
 void TVertexLocator::Reserve(std::size_t vertexCount)
 {
-    if (vertexCount <= PointNumbersRoom)
+    if (vertexCount <= PointNumbers.Room)
         return;
-    // The old table's contents are dead: it is given back first, and the new one not cleared.
-    PointNumbers.reset();
-    PointNumbersRoom = 0;
     try {
-        // And the slot past the last vertex.
-        PointNumbers.reset(new std::uint32_t[vertexCount + 1]); // new[] without (): not cleared
+        BlockPoints.reserve(std::min(BlockTableSize, (vertexCount >> MinBlockShift) + 1) + 1);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    PointNumbersRoom = vertexCount;
+    const std::size_t oldBytes = TPointNumbers::Bytes(PointNumbers.Room);
+    const std::size_t newBytes = TPointNumbers::Bytes(vertexCount);
+    void* grown = GrowMemoryBlock(PointNumbers.Data, oldBytes, newBytes);
+    if (grown == nullptr)
+        throw EOutOfMemory();
+    // Every new number is written by the drawing that follows.
+    PrefaultPages(static_cast<char*>(grown) + oldBytes, newBytes - oldBytes);
+    PointNumbers.Data = static_cast<std::uint32_t*>(grown);
+    PointNumbers.Room = vertexCount;
+}
+
+TVertexLocator::TPointNumbers::~TPointNumbers()
+{
+    FreeMemoryBlock(Data, Bytes(Room));
 }

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -42,6 +41,9 @@ public:
     void Locate(std::span<const double> angles, bool ascending, const TEllipse& vertices, const TFold& fold);
 
     const std::vector<TPoint>& VertexPoints() const { return VertexSet.PointList(); }
+    // Names the numbering of the points: it changes with every locating but one after a Reflect
+    // that keeps the old vertices' pieces, which keeps their numbers.
+    std::uint64_t Numbering() const { return NumberingName; }
     const std::vector<TPoint>& LabelPoints() const { return LabelSet.PointList(); }
     // The last vertex at each vertex point and at each label point.
     const std::vector<std::size_t>& LastAtVertexPoint() const { return VertexSet.LastAtPoint(); }
@@ -54,7 +56,24 @@ public:
 
     // The pixel number of every vertex, and past the last vertex the number of points: a slot
     // for indices that name no vertex.
-    const std::uint32_t* PointOf() const { return PointNumbers.get(); }
+    const std::uint32_t* PointOf() const { return PointNumbers.Data; }
+
+    // The same numbers looked up through a table of blocks of vertices, which holds the number of
+    // each block whose vertices all share one: a read of the edge lists, whose entries jump
+    // between many places of the vertex list, then mostly stays in a cache.
+    struct TPointLookup {
+        static constexpr std::uint32_t Mixed = UINT32_MAX;
+        const std::uint32_t* Blocks;
+        const std::uint32_t* PointOf;
+        unsigned Shift;
+        // Vertex k's point number; k may be the slot past the last vertex.
+        std::uint32_t operator()(std::size_t k) const
+        {
+            const std::uint32_t block = Blocks[k >> Shift];
+            return block != Mixed ? block : PointOf[k];
+        }
+    };
+    TPointLookup PointLookup() const { return {BlockPoints.data(), PointNumbers.Data, BlockShift}; }
 
     // New memory locating a figure of that many vertices will take, for checking before a step;
     // and taking it now, so that the drawing after the step cannot run short.
@@ -98,6 +117,8 @@ private:
     void JoinPieces();
     // Every vertex's number among all points, piece by piece.
     void NumberVertices(std::size_t first, std::size_t last);
+    // The block table of PointLookup, from the runs or the numbers.
+    void FillBlocks();
 
     std::size_t Count = 0;
     bool InRuns = false; // the ascending case: Runs holds the pixels' runs as well
@@ -107,8 +128,21 @@ private:
     std::vector<TPiece> Pieces; // kept between drawings for their memory; only the first PieceCount count
     std::size_t PieceCount = 0;
     TKept Kept;
-    std::unique_ptr<std::uint32_t[]> PointNumbers; // its contents are dead between drawings
-    std::size_t PointNumbersRoom = 0;
+    std::uint64_t NumberingName = 0;
+    // The point number of every vertex and the slot past them: grown in place, so that the
+    // numbers of the pieces kept after a Reflect stay where they are and its pages are not taken
+    // again. Its contents are dead between drawings, but for those pieces.
+    struct TPointNumbers {
+        std::uint32_t* Data = nullptr;
+        std::size_t Room = 0; // vertices
+        TPointNumbers() = default;
+        TPointNumbers(const TPointNumbers&) = delete;
+        TPointNumbers& operator=(const TPointNumbers&) = delete;
+        ~TPointNumbers();
+        static std::size_t Bytes(std::size_t vertices) { return vertices == 0 ? 0 : (vertices + 1) * sizeof(std::uint32_t); }
+    } PointNumbers;
+    std::vector<std::uint32_t> BlockPoints; // taken with the numbers, so that a drawing cannot run short
+    unsigned BlockShift = 0;
 };
 
 template <typename Visit>
@@ -125,7 +159,7 @@ void TVertexLocator::ForEachRunIn(std::size_t begin, std::size_t end, Visit visi
         }
         return;
     }
-    const std::uint32_t* pointOf = PointNumbers.get();
+    const std::uint32_t* pointOf = PointNumbers.Data;
     for (std::size_t first = begin, last = begin; first < end; first = last) {
         const std::uint32_t point = pointOf[first];
         while (last < end && pointOf[last] == point)
