@@ -1,6 +1,7 @@
 #include "TWorkers.h"
 
 #include "CpuQuota.h"
+#include "JobSplit.h"
 #include "PrintableText.h"
 #include "WorkerThreads.h"
 
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <typeinfo>
 #include <thread>
 
 namespace {
@@ -28,8 +32,27 @@ int DefaultCount()
     return TWorkers::AvailableProcessors();
 }
 
-// Fewer parts than this run on the calling thread alone.
-constexpr std::size_t MinParts = 4;
+// What an item of each loop costs, for each thread that starts jobs.
+thread_local JobSplit::TItemCosts ItemCosts;
+
+std::size_t PartsOf(std::size_t count, std::size_t grain)
+{
+    return (count + grain - 1) / grain;
+}
+
+std::chrono::nanoseconds WorkOf(double itemNanoseconds, std::size_t count)
+{
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(itemNanoseconds * static_cast<double>(count)));
+}
+
+// The nanoseconds run takes.
+template <typename TRun>
+double NanosecondsOf(TRun&& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
 
 } // namespace
 
@@ -94,10 +117,42 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         return;
     grain = std::max<std::size_t>(grain, 1);
     const int threads = Count();
-    // Waking the workers costs more than a few parts gain.
-    if (threads == 1 || count < MinParts * grain) {
+    // A part that starts a job of its own runs it itself: its own job is already spread.
+    if (threads == 1 || count <= grain || WorkerThreads::InsideJob()) {
         body(0, count);
         return;
     }
-    WorkerThreads::Run(threads, count, grain, body);
+    const std::type_info& loop = body.target_type();
+    if (const std::optional<double> cost = ItemCosts.Find(loop)) {
+        const int worth =
+            JobSplit::ThreadsWorth(WorkOf(*cost, count), PartsOf(count, grain), threads, WorkerThreads::Running(threads));
+        if (worth == 1) {
+            ItemCosts.Note(loop, NanosecondsOf([&] { body(0, count); }) / static_cast<double>(count));
+            return;
+        }
+        // The job's wall time on every thread it took bounds what it would take on one: a job
+        // that turns out small runs on the caller next time, and so is measured again.
+        const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, threads, 0, count, grain, body); });
+        ItemCosts.Note(loop, wall * worth / static_cast<double>(count));
+        return;
+    }
+    // A loop not met before: the caller runs its parts one by one, timing them, until what is
+    // left is worth the workers.
+    double spent = 0;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t end = count - done <= grain ? count : done + grain;
+        spent += NanosecondsOf([&] { body(done, end); });
+        done = end;
+        const double cost = spent / static_cast<double>(done);
+        ItemCosts.Note(loop, cost);
+        if (spent < std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count())
+            continue;
+        const int worth = JobSplit::ThreadsWorth(WorkOf(cost, count - done), PartsOf(count - done, grain), threads,
+                                                 WorkerThreads::Running(threads));
+        if (worth > 1) {
+            WorkerThreads::Run(worth, threads, done, count, grain, body);
+            return;
+        }
+    }
 }

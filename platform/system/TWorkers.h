@@ -45,8 +45,11 @@ public:
 
     using TBody = std::function<void(std::size_t begin, std::size_t end)>;
     // Calls body on disjoint ranges that together cover [0, count), none shorter than grain but
-    // the last, on up to Count() threads, and returns when all are done: a few parts run on the
-    // calling thread alone, and a job of p parts wakes at most about p / 4 threads, two at
-    // least. The first exception a part raises is raised here once all parts have stopped.
+    // the last, on up to Count() threads, and returns when all are done. A job takes threads
+    // only when its work pays for waking them: the cost of its items is what they cost the last
+    // time the same loop (the same body type) ran on the caller, or for a loop not met before,
+    // what its first parts cost on the caller. A job too small stays on the caller, and no
+    // worker thread is started before the first job worth one. The first exception a part
+    // raises is raised here once all parts have stopped.
     static void ParallelFor(std::size_t count, std::size_t grain, const TBody& body);
 };
