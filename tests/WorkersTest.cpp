@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -267,10 +268,10 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
         // More than the CPUs the thread library runs on would only make it complain.
         setenv("ZAREL_THREADS", "3", 1);
         TWorkers::SetCount(0);
-        if (TWorkers::Count() != std::min(3, tbb::info::default_concurrency()))
+        if (TWorkers::Count() != 1)
             _exit(12);
         TWorkers::SetCount(1024);
-        _exit(TWorkers::Count() == tbb::info::default_concurrency() ? 0 : 13);
+        _exit(TWorkers::Count() == 1 ? 0 : 13);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -285,20 +286,36 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
     }
 }
 
+// The test below in a process of its own: the thread library's workers do not survive a fork,
+// and after one it would count the parent's as its own.
+constexpr const char* RoomTestChild = "ZAREL_WORKERS_TEST_ROOM_CHILD";
+
 TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
-    // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller.
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller,
+    // and the arenas below 16 slots have 2, 4 and 8: the job gets the one of 2.
+    if (std::getenv(RoomTestChild)) {
         if (!LimitAddressSpace(std::uint64_t{40} << 20))
             _exit(10);
         TWorkers::SetCount(16);
-        const int limited = TWorkers::Count();
-        TWorkers::SetCount(1);
-        _exit(limited == 3 && TWorkers::Count() == 1 ? 0 : 11);
+        const std::size_t before = ThreadsRunning();
+        std::atomic<int> slots = 0;
+        TWorkers::ParallelFor(64, 1, [&](std::size_t begin, std::size_t) {
+            Spin(BusyPart);
+            if (begin != 0)
+                slots = std::max(slots.load(), tbb::this_task_arena::max_concurrency());
+        });
+        _exit(slots == 2 && ThreadsRunning() - before == 1 ? 0 : 11);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setenv(RoomTestChild, "1", 1);
+        const char* arguments[] = {"WorkersTest", "--gtest_filter=WorkersTest.NoMoreThreadsThanTheMemoryLeftHasRoomFor", nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        _exit(12);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -32,6 +32,21 @@ int DefaultCount()
     return TWorkers::AvailableProcessors();
 }
 
+// The CPUs the process may run on, and so the most threads the thread library runs at once (more
+// it would only complain about on standard error).
+int ProcessorsInMask()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+#else
+    // Elsewhere (WebAssembly) the system tells only how many CPUs there are.
+    const int count = static_cast<int>(std::thread::hardware_concurrency());
+#endif
+    return std::max(1, count);
+}
+
 // What an item of each loop costs, for each thread that starts jobs.
 thread_local JobSplit::TItemCosts ItemCosts;
 
@@ -59,7 +74,7 @@ double NanosecondsOf(TRun&& run)
 int TWorkers::Count()
 {
     if (ChosenCount == 0)
-        ChosenCount = WorkerThreads::Usable(DefaultCount());
+        ChosenCount = WorkerThreads::Usable(std::min(DefaultCount(), ProcessorsInMask()));
     return ChosenCount;
 }
 
@@ -70,19 +85,12 @@ int TWorkers::Slot()
 
 void TWorkers::SetCount(int count)
 {
-    ChosenCount = count == 0 ? 0 : WorkerThreads::Usable(std::clamp(count, 1, MaxCount));
+    ChosenCount = count == 0 ? 0 : WorkerThreads::Usable(std::min(std::clamp(count, 1, MaxCount), ProcessorsInMask()));
 }
 
 int TWorkers::AvailableProcessors()
 {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-#else
-    // Elsewhere (WebAssembly) the system tells only how many CPUs there are.
-    int count = static_cast<int>(std::thread::hardware_concurrency());
-#endif
+    int count = ProcessorsInMask();
     if (const auto allowed = CpuQuota::AllowedCpus())
         count = std::min(count, *allowed);
     return std::max(1, count);

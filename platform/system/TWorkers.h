@@ -4,9 +4,10 @@
 //
 // The count is the number of CPUs the process may use (its affinity mask, capped by its control
 // group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, never more than
-// the CPUs the thread library runs on (more would not run at once), and no more threads than a
-// small part of the memory the process can still get has room for: a thread that cannot be
-// started would end the process. With a count of 1 every part runs on the calling
+// the CPUs the thread library runs on (more would not run at once). Workers are started only when
+// a job is worth them, and no more than a small part of the memory the process can still get has
+// room for when they start: a thread that cannot be started would end the process, and a job
+// then runs on fewer threads than the count. With a count of 1 every part runs on the calling
 // thread, in order, and no other thread is started; a build without a thread library
 // (ZAREL_WITH_TBB off) always has that count, whatever is asked.
 //

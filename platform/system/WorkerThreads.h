@@ -8,8 +8,7 @@
 
 namespace WorkerThreads {
 
-// As many of the wanted threads as the library runs at once and the memory left has room for;
-// 1 in a build without threads.
+// As many of the wanted threads as the library can give; 1 in a build without threads.
 int Usable(int wanted);
 
 // Whether the calling thread is running a part of a job.

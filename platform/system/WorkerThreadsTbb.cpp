@@ -4,7 +4,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
-#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -148,10 +147,9 @@ tbb::task_arena* Arena(int count, int threads)
 
 int WorkerThreads::Usable(int wanted)
 {
-    if (wanted <= 1)
-        return 1;
-    // The library runs no more than its CPUs anyway, and asked for more it says so on standard error.
-    return ThreadsThatFit(std::min(wanted, std::max(1, tbb::info::default_concurrency())));
+    // Asking the library or the memory now would cost every run, most of which start no thread:
+    // the room is checked when workers are started.
+    return std::max(1, wanted);
 }
 
 bool WorkerThreads::InsideJob()
