@@ -176,12 +176,16 @@ void WorkerThreads::Run(int threads, int count, std::size_t first, std::size_t l
         body(first, last);
         return;
     }
-    // The library splits in whole parts, so that every range but the last is a multiple of grain.
+    // One part at a time, so that every range but the last is grain long, and a worker the
+    // system stops for a while holds up no more than the part it took.
     const std::size_t parts = (last - first + grain - 1) / grain;
     arena->execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, parts), [&](const tbb::blocked_range<std::size_t>& range) {
-            const TInPart marked;
-            body(first + range.begin() * grain, std::min(last, first + range.end() * grain));
-        });
+        tbb::parallel_for(
+            std::size_t{0}, parts, std::size_t{1},
+            [&](std::size_t part) {
+                const TInPart marked;
+                body(first + part * grain, std::min(last, first + (part + 1) * grain));
+            },
+            tbb::simple_partitioner{});
     });
 }
