@@ -288,16 +288,19 @@ struct TShownState {
     TPictureSize Size;
     bool Construction = true;
     bool Labels = true;
+    bool EdgeColours = false;
 };
 
 class TPythonFigure {
 public:
     TPythonFigure(const TIntegerText& width, const TIntegerText& height, bool construction, bool labels,
-                  const std::optional<TIntegerText>& threads)
+                  const std::optional<TIntegerText>& threads, bool edgeColours)
         : Threads(ThreadCount(threads))
     {
         const TPictureSize size = PictureSize(width, height);
-        Held = InCore(Threads, [&] { return std::make_unique<TPictureModel>(size.Width, size.Height, construction, labels); });
+        Held = InCore(Threads, [&] {
+            return std::make_unique<TPictureModel>(size.Width, size.Height, construction, labels, edgeColours);
+        });
         Show();
     }
 
@@ -345,6 +348,15 @@ public:
     {
         InCore(Threads, [&] {
             on ? Model().SetLabelsOn() : Model().SetLabelsOff();
+            RedrawAtSameSize();
+        });
+        Show();
+    }
+
+    void SetEdgeColours(bool on)
+    {
+        InCore(Threads, [&] {
+            on ? Model().SetEdgeColoursOn() : Model().SetEdgeColoursOff();
             RedrawAtSameSize();
         });
         Show();
@@ -414,6 +426,7 @@ public:
             RequireAnimationSize({options.Width, options.Height});
             options.ShowConstruction = Model().ShowConstruction();
             options.ShowLabels = Model().ShowLabels();
+            options.EdgeColours = Model().ShowEdgeColours();
             // A build without giflib has refused the file above.
 #if ZAREL_WITH_GIF
             WriteFileReplacing(written, [&](TByteSink& sink) {
@@ -485,7 +498,8 @@ private:
     {
         const TZarel& model = Model();
         State = {model.N(), model.StepName(), Steps, model.Vertices().Count(), model.Vertices().EdgeEntryCount(),
-                 {model.Bitmap().Width(), model.Bitmap().Height()}, model.ShowConstruction(), model.ShowLabels()};
+                 {model.Bitmap().Width(), model.Bitmap().Height()}, model.ShowConstruction(), model.ShowLabels(),
+                 model.ShowEdgeColours()};
     }
 };
 
@@ -498,10 +512,9 @@ PYBIND11_MODULE(_zarel, m)
     py::register_exception_translator(TranslateFailure);
 
     py::class_<TPythonFigure>(m, "Figure")
-        .def(py::init<const TIntegerText&, const TIntegerText&, bool, bool, const std::optional<TIntegerText>&>(),
-             py::arg("width") = 256,
-             py::arg("height") = 257, py::arg("construction") = true, py::arg("labels") = true,
-             py::arg("threads") = py::none())
+        .def(py::init<const TIntegerText&, const TIntegerText&, bool, bool, const std::optional<TIntegerText>&, bool>(),
+             py::arg("width") = 256, py::arg("height") = 257, py::arg("construction") = true, py::arg("labels") = true,
+             py::arg("threads") = py::none(), py::arg("edge_colours") = false)
         .def(
             "next",
             [](py::object self, const TIntegerText& k) {
@@ -524,6 +537,10 @@ PYBIND11_MODULE(_zarel, m)
                       "Whether the mirror axis, the centre dot and the step's name are drawn.")
         .def_property("labels", [](const TPythonFigure& f) { return f.Shown().Labels; }, &TPythonFigure::SetLabels,
                       "Whether the vertices' labels are drawn.")
+        .def_property("edge_colours", [](const TPythonFigure& f) { return f.Shown().EdgeColours; },
+                      &TPythonFigure::SetEdgeColours,
+                      "Whether every edge is drawn in the colour of the coordinate it changes instead of black, "
+                      "in the picture, every file and the animation.")
         .def("resize", &TPythonFigure::Resize, py::arg("width"), py::arg("height"),
              "Fits the picture to the new size.")
         .def("picture", &TPythonFigure::Picture,

@@ -45,10 +45,19 @@ class ZarelRender:
         assert first.startswith("zarel-render: "), first
         return first[len("zarel-render: "):]
 
-    def picture(self, steps, width, height, construction=True, labels=True):
+    def picture(self, steps, width, height, construction=True, labels=True, edge_colours=False):
         """The pixels of the BMP zarel-render saves after that many steps."""
-        flags = ([] if construction else ["--no-construction"]) + ([] if labels else ["--no-labels"])
+        flags = switches(construction, labels, edge_colours)
         return decoded(self.written("--steps", steps, "--size", f"{width}x{height}", *flags))
+
+
+def switches(construction=True, labels=True, edge_colours=False):
+    """zarel-render's options for a figure's display switches."""
+    return (
+        ([] if construction else ["--no-construction"])
+        + ([] if labels else ["--no-labels"])
+        + (["--edge-colours"] if edge_colours else [])
+    )
 
 
 def decoded(file_bytes):

@@ -38,7 +38,7 @@ def test_steps_add_up_and_the_default_is_one():
 
 def test_defaults_and_repr():
     figure = zarel.Figure()
-    assert (figure.width, figure.height, figure.construction, figure.labels) == (256, 257, True, True)
+    assert (figure.width, figure.height, figure.construction, figure.labels, figure.edge_colours) == (256, 257, True, True, False)
     assert repr(figure.next(13)) == "<zarel.Figure n=3 step=Scale steps=13 256x257>"
     assert isinstance(figure, zarel.Figure)
 

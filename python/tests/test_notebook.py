@@ -24,7 +24,7 @@ def outputs(notebook, kind):
     ]
 
 
-def test_notebook_runs_and_shows_the_pictures(tmp_path, monkeypatch):
+def test_notebook_runs_and_shows_the_pictures(zarel_render, tmp_path, monkeypatch):
     # The kernel imports the module this test imports, and keeps its files in the test's folder,
     # whatever the home folder is.
     monkeypatch.setenv("PYTHONPATH", str(pathlib.Path(zarel.__file__).resolve().parents[1]))
@@ -39,6 +39,7 @@ def test_notebook_runs_and_shows_the_pictures(tmp_path, monkeypatch):
     assert not errors
     pictures = [decoded(base64.b64decode(png)) for png in outputs(notebook, "image/png")]
     expected = [zarel.Figure().next(steps).picture() for steps in (0, 9, 10, 11, 12)]
+    expected.append(zarel.Figure(edge_colours=True).next(12).picture())
     assert len(pictures) == len(expected)
     for picture, wanted in zip(pictures, expected):
         numpy.testing.assert_array_equal(picture, wanted)
@@ -46,5 +47,10 @@ def test_notebook_runs_and_shows_the_pictures(tmp_path, monkeypatch):
     svgs = [canonicalize(svg) for svg in outputs(notebook, "image/svg+xml")]
     assert svgs == [canonicalize(zarel.Figure().next(12).svg())]
     texts = outputs(notebook, "text/plain")
-    assert "((257, 256, 3), dtype('uint8'), %d)" % (expected[-1] == 0).all(axis=2).sum() in texts
+    assert "((257, 256, 3), dtype('uint8'), %d)" % (expected[-2] == 0).all(axis=2).sum() in texts
     assert "([3], 3, True)" in texts
+    # The edges' colours as the renderer draws them, written as the notebook writes them.
+    coloured = decoded(zarel_render.written("--steps", 12, "--edge-colours", "--format", "png"))
+    colours = {tuple(rgb) for rgb in coloured.reshape(-1, 3).tolist()} - {(0, 0, 0), (255, 255, 255)}
+    assert len(colours) == 3
+    assert repr(sorted("#%02X%02X%02X" % rgb for rgb in colours)) in texts

@@ -3,6 +3,7 @@
     import zarel
     f = zarel.Figure().next(12)    # Scale, Reflect, Connect, Complete, three times: the 3-cube
     f.save("q3.png")               # or f.picture(), f.to_networkx(), f.svg(), f.animate("q3.gif")
+    f.edge_colours = True          # each edge in the colour of the coordinate it changes
 
 A Figure shows itself in Jupyter as its PNG picture.
 """
@@ -16,7 +17,9 @@ class Figure(_CoreFigure):
     """The construction at its start, on a picture of width x height pixels.
 
     construction and labels are the window's two check boxes; threads is how many threads a
-    step may use (None: ZAREL_THREADS, or else the CPUs the process may use). Bad values raise
+    step may use (None: ZAREL_THREADS, or else the CPUs the process may use); edge_colours draws
+    every edge in the colour of the coordinate it changes, as zarel-render --edge-colours does, in
+    the picture, every file and the animation (off: black, as before). Bad values raise
     ValueError with zarel-render's message; a step that finds no memory raises MemoryError and
     leaves the figure as it was before that step; a file that cannot be written raises OSError
     naming it; Ctrl-C stops a long next() between two steps (KeyboardInterrupt), the steps done

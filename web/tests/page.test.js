@@ -205,7 +205,9 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
       ['Copy picture', 'Save picture as…']);
     const expected = readBmp(renderPicture(['--steps', '1', '--size', '256x257']));
     // The browser hands a pasting program a PNG of its own making: the pixels are what count.
+    // The clipboard is written when the copy's promise settles, after the click or key returns.
     const clipboardPicture = async () => {
+      await page.waitForFunction(async () => (await navigator.clipboard.read())[0]?.types.includes('image/png'));
       const { width, height, base64 } = await page.evaluate(async () => {
         const [item] = await navigator.clipboard.read();
         const image = await createImageBitmap(await item.getType('image/png'));
@@ -226,7 +228,6 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
 
     await page.evaluate(() => navigator.clipboard.writeText(''));
     await page.keyboard.press('Control+C');
-    await page.waitForFunction(async () => (await navigator.clipboard.read())[0].types.includes('image/png'));
     assert.equal(pictureDifference('ctrl-c', expected, await clipboardPicture()), null, 'Ctrl+C');
 
     await page.click('#picture', { button: 'right' });
