@@ -180,17 +180,24 @@ TEST(WorkersTest, AJobTooSmallForAWorkerStartsNone)
     ASSERT_EQ(TWorkers::Count(), 8);
     const std::size_t before = ThreadsRunning();
     const auto caller = std::this_thread::get_id();
-    // Ten thousand cheap parts, twice: the second time the loop is known and runs in one call.
+    // Two hundred cheap parts, far below a worker's worth in any build, twice: the second time
+    // the loop is known and runs in one call.
+    constexpr std::size_t Parts = 200;
     for (int round = 0; round < 2; ++round) {
+        std::mutex lock;
         std::vector<TRange> calls;
-        TWorkers::ParallelFor(10000, 1, [&](std::size_t begin, std::size_t end) {
-            EXPECT_EQ(std::this_thread::get_id(), caller);
+        std::atomic<bool> elsewhere = false;
+        TWorkers::ParallelFor(Parts, 1, [&](std::size_t begin, std::size_t end) {
+            if (std::this_thread::get_id() != caller)
+                elsewhere = true;
+            std::lock_guard<std::mutex> hold(lock);
             calls.push_back({begin, end});
         });
+        EXPECT_FALSE(elsewhere) << "round " << round;
         if (round == 1) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].Begin, 0u);
-            EXPECT_EQ(calls[0].End, 10000u);
+            EXPECT_EQ(calls[0].End, Parts);
         }
     }
     EXPECT_EQ(ThreadsRunning(), before);
