@@ -19,19 +19,6 @@
 
 namespace {
 
-int ChosenCount = 0; // 0: not chosen yet
-
-int DefaultCount()
-{
-    if (const char* text = std::getenv(TWorkers::SettingName)) {
-        // A value that is no count is left to the callers that check it: zarel-render refuses
-        // it, the window names it.
-        if (const auto count = TWorkers::ParseCount(text))
-            return *count;
-    }
-    return TWorkers::AvailableProcessors();
-}
-
 // The CPUs the process may run on, and so the most threads the thread library runs at once (more
 // it would only complain about on standard error).
 int ProcessorsInMask()
@@ -47,6 +34,25 @@ int ProcessorsInMask()
     return std::max(1, count);
 }
 
+int ChosenCount = 0; // 0: not chosen yet
+// Whether the count is the CPUs', which the control group's CPU quota holds down for jobs.
+bool CountFromCpus = false;
+// The most threads a job takes: the count, held to the CPU quota when it is the CPUs'; 0 until
+// the first job worth a worker, so that a run that needs none reads no quota.
+int JobCount = 0;
+
+int DefaultCount()
+{
+    if (const char* text = std::getenv(TWorkers::SettingName)) {
+        // A value that is no count is left to the callers that check it: zarel-render refuses
+        // it, the window names it.
+        if (const auto count = TWorkers::ParseCount(text))
+            return *count;
+    }
+    CountFromCpus = true;
+    return ProcessorsInMask();
+}
+
 // What an item of each loop costs, for each thread that starts jobs.
 thread_local JobSplit::TItemCosts ItemCosts;
 
@@ -58,6 +64,25 @@ std::size_t PartsOf(std::size_t count, std::size_t grain)
 std::chrono::nanoseconds WorkOf(double itemNanoseconds, std::size_t count)
 {
     return std::chrono::nanoseconds(static_cast<std::int64_t>(itemNanoseconds * static_cast<double>(count)));
+}
+
+// The most threads a job takes, read once.
+int JobThreads()
+{
+    if (JobCount == 0) {
+        JobCount = TWorkers::Count();
+        if (CountFromCpus)
+            if (const auto allowed = CpuQuota::AllowedCpus())
+                JobCount = std::clamp(*allowed, 1, JobCount);
+    }
+    return JobCount;
+}
+
+// The threads, the caller's among them, that work in parts is worth.
+int ThreadsWorth(std::chrono::nanoseconds work, std::size_t parts)
+{
+    const int worth = JobSplit::ThreadsWorth(work, parts, TWorkers::Count(), WorkerThreads::Running());
+    return worth == 1 ? 1 : std::min(worth, JobThreads());
 }
 
 // The nanoseconds run takes.
@@ -73,8 +98,11 @@ double NanosecondsOf(TRun&& run)
 
 int TWorkers::Count()
 {
-    if (ChosenCount == 0)
+    if (ChosenCount == 0) {
+        CountFromCpus = false;
         ChosenCount = WorkerThreads::Usable(std::min(DefaultCount(), ProcessorsInMask()));
+        JobCount = 0;
+    }
     return ChosenCount;
 }
 
@@ -86,6 +114,8 @@ int TWorkers::Slot()
 void TWorkers::SetCount(int count)
 {
     ChosenCount = count == 0 ? 0 : WorkerThreads::Usable(std::min(std::clamp(count, 1, MaxCount), ProcessorsInMask()));
+    CountFromCpus = false;
+    JobCount = 0;
 }
 
 int TWorkers::AvailableProcessors()
@@ -132,15 +162,14 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
     }
     const std::type_info& loop = body.target_type();
     if (const std::optional<double> cost = ItemCosts.Find(loop)) {
-        const int worth =
-            JobSplit::ThreadsWorth(WorkOf(*cost, count), PartsOf(count, grain), threads, WorkerThreads::Running(threads));
+        const int worth = ThreadsWorth(WorkOf(*cost, count), PartsOf(count, grain));
         if (worth == 1) {
             ItemCosts.Note(loop, NanosecondsOf([&] { body(0, count); }) / static_cast<double>(count));
             return;
         }
         // The job's wall time on every thread it took bounds what it would take on one: a job
         // that turns out small runs on the caller next time, and so is measured again.
-        const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, threads, 0, count, grain, body); });
+        const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, JobThreads(), 0, count, grain, body); });
         ItemCosts.Note(loop, wall * worth / static_cast<double>(count));
         return;
     }
@@ -156,10 +185,9 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         ItemCosts.Note(loop, cost);
         if (spent < std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count())
             continue;
-        const int worth = JobSplit::ThreadsWorth(WorkOf(cost, count - done), PartsOf(count - done, grain), threads,
-                                                 WorkerThreads::Running(threads));
+        const int worth = ThreadsWorth(WorkOf(cost, count - done), PartsOf(count - done, grain));
         if (worth > 1) {
-            WorkerThreads::Run(worth, threads, done, count, grain, body);
+            WorkerThreads::Run(worth, JobThreads(), done, count, grain, body);
             return;
         }
     }

@@ -2,9 +2,10 @@
 // The threads one operation may split its work over. What callers see stays single-threaded:
 // ParallelFor returns only when every part is done, and nothing runs between operations.
 //
-// The count is the number of CPUs the process may use (its affinity mask, capped by its control
-// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, never more than
-// the CPUs the thread library runs on (more would not run at once). Workers are started only when
+// The count is the number of CPUs the process may use (its affinity mask) unless ZAREL_THREADS or
+// SetCount says otherwise, never more than the CPUs the thread library runs on (more would not
+// run at once); with the CPUs' count a job takes no more threads than the control group's CPU
+// quota, rounded up, allows, read at the first job worth a worker. Workers are started only when
 // a job is worth them, and no more than a small part of the memory the process can still get has
 // room for when they start: a thread that cannot be started would end the process, and a job
 // then runs on fewer threads than the count. With a count of 1 every part runs on the calling
@@ -22,7 +23,7 @@
 
 class TWorkers {
 public:
-    // The most threads ParallelFor uses.
+    // The most threads ParallelFor uses: scratch for each slot is taken for this many.
     static int Count();
     // The number, from 0 to Count() - 1, of the thread running a part: two parts running at once
     // never share it.

@@ -90,9 +90,8 @@ TArenas& Arenas()
     return arenas;
 }
 
-// The count the arenas were made for, and the threads running for it; kept apart from the arenas
-// so that asking makes no arena.
-int ArenasCount = 0;
+// The threads running for the arenas' count; kept apart from the arenas so that asking makes
+// no arena.
 int RunningThreads = 1;
 
 // The arenas for a count, made on first use and again when the count changes.
@@ -113,7 +112,6 @@ TArenas& ArenasFor(int count)
         for (const int slots : arenas.Slots)
             arenas.BySize.push_back(std::make_unique<tbb::task_arena>(slots));
         arenas.Count = count;
-        ArenasCount = count;
         RunningThreads = 1;
     }
     return arenas;
@@ -163,9 +161,9 @@ int WorkerThreads::CurrentSlot()
     return slot < 0 ? 0 : slot;
 }
 
-int WorkerThreads::Running(int count)
+int WorkerThreads::Running()
 {
-    return ArenasCount == count ? RunningThreads : 1;
+    return RunningThreads;
 }
 
 void WorkerThreads::Run(int threads, int count, std::size_t first, std::size_t last, std::size_t grain,
