@@ -17,7 +17,7 @@ int JobSplit::ThreadsWorth(std::chrono::nanoseconds work, std::size_t parts, int
 std::optional<double> JobSplit::TItemCosts::Find(const std::type_info& loop) const
 {
     for (const TEntry& entry : Entries)
-        if (*entry.Loop == loop)
+        if (entry.Loop == &loop)
             return entry.Nanoseconds;
     return std::nullopt;
 }
@@ -25,7 +25,7 @@ std::optional<double> JobSplit::TItemCosts::Find(const std::type_info& loop) con
 void JobSplit::TItemCosts::Note(const std::type_info& loop, double nanoseconds)
 {
     for (TEntry& entry : Entries)
-        if (*entry.Loop == loop) {
+        if (entry.Loop == &loop) {
             entry.Nanoseconds = nanoseconds;
             return;
         }

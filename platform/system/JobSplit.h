@@ -30,7 +30,9 @@ constexpr std::chrono::microseconds WorkToJudge{50};
 int ThreadsWorth(std::chrono::nanoseconds work, std::size_t parts, int count, int running);
 
 // The nanoseconds an item of each loop took the last time the loop ran on the caller alone, the
-// loop known by the type of its body.
+// loop known by the type of its body. Types are told apart by the address of their type_info:
+// comparing the names would compare strings on every miss, for every job; a type with two such
+// objects (across shared libraries) only gets two entries.
 class TItemCosts {
 public:
     std::optional<double> Find(const std::type_info& loop) const;
