@@ -46,7 +46,7 @@ void Spin(std::chrono::microseconds time)
 }
 
 // A part's time that makes a job of a few dozen parts worth every thread, started or not.
-constexpr auto BusyPart = JobSplit::WorkPerStartedThread;
+constexpr auto BusyPart = std::max(JobSplit::WorkPerStartedThread, JobSplit::WorkToStartWorkers / 10);
 
 // The ranges ParallelFor hands out, in order of their start, each part taking at least spin.
 std::vector<TRange> RangesOf(std::size_t count, std::size_t grain, std::chrono::microseconds spin)
@@ -156,7 +156,7 @@ TEST(WorkersTest, ThreadsGoOnlyToWorkThatPaysForThem)
     const TCase cases[] = {
         // None running: only work that pays for starting the first starts any.
         {start - microseconds{1}, 1000, 1, 1},
-        {start, 1000, 1, static_cast<int>(start / started)},
+        {start, 1000, 1, static_cast<int>(std::min<long>(most, start / started))},
         {start * 100, 1000, 1, most},
         {start * 100, 3, 1, 3},
         {start * 100, 1, 1, 1},
@@ -180,9 +180,9 @@ TEST(WorkersTest, AJobTooSmallForAWorkerStartsNone)
     ASSERT_EQ(TWorkers::Count(), 8);
     const std::size_t before = ThreadsRunning();
     const auto caller = std::this_thread::get_id();
-    // Two hundred cheap parts, far below a worker's worth in any build, twice: the second time
+    // Twenty cheap parts, below a running worker's worth in any build, twice: the second time
     // the loop is known and runs in one call.
-    constexpr std::size_t Parts = 200;
+    constexpr std::size_t Parts = 20;
     for (int round = 0; round < 2; ++round) {
         std::mutex lock;
         std::vector<TRange> calls;

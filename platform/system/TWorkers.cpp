@@ -81,7 +81,9 @@ int JobThreads()
 // The threads, the caller's among them, that work in parts is worth.
 int ThreadsWorth(std::chrono::nanoseconds work, std::size_t parts)
 {
-    const int worth = JobSplit::ThreadsWorth(work, parts, TWorkers::Count(), WorkerThreads::Running());
+    // No worker runs before the first job worth one has set the jobs' count.
+    const int running = JobCount == 0 ? 1 : WorkerThreads::Running(JobCount);
+    const int worth = JobSplit::ThreadsWorth(work, parts, TWorkers::Count(), running);
     return worth == 1 ? 1 : std::min(worth, JobThreads());
 }
 

@@ -17,9 +17,8 @@ bool InsideJob();
 // The slot of the thread running a part, from 0 to the count the job runs with - 1.
 int CurrentSlot();
 
-// The threads, the caller's among them, running for the count of the last job: 1 until a job
-// needs more.
-int Running();
+// The threads, the caller's among them, running for a count: 1 until a job needs more.
+int Running(int count);
 
 // Calls body on disjoint ranges, none shorter than grain but the last, that together cover
 // [first, last), on up to threads of the count's threads (starting those not running yet, as many

@@ -17,7 +17,7 @@ int WorkerThreads::CurrentSlot()
     return 0;
 }
 
-int WorkerThreads::Running()
+int WorkerThreads::Running(int)
 {
     return 1;
 }

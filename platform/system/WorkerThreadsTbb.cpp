@@ -90,8 +90,9 @@ TArenas& Arenas()
     return arenas;
 }
 
-// The threads running for the arenas' count; kept apart from the arenas so that asking makes
-// no arena.
+// The arenas' count and the threads running for it; kept apart from the arenas so that asking
+// makes no arena.
+int RunningCount = 0;
 int RunningThreads = 1;
 
 // The arenas for a count, made on first use and again when the count changes.
@@ -112,6 +113,7 @@ TArenas& ArenasFor(int count)
         for (const int slots : arenas.Slots)
             arenas.BySize.push_back(std::make_unique<tbb::task_arena>(slots));
         arenas.Count = count;
+        RunningCount = count;
         RunningThreads = 1;
     }
     return arenas;
@@ -161,9 +163,9 @@ int WorkerThreads::CurrentSlot()
     return slot < 0 ? 0 : slot;
 }
 
-int WorkerThreads::Running()
+int WorkerThreads::Running(int count)
 {
-    return RunningThreads;
+    return RunningCount == count ? RunningThreads : 1;
 }
 
 void WorkerThreads::Run(int threads, int count, std::size_t first, std::size_t last, std::size_t grain,
