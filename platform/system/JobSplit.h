@@ -17,7 +17,7 @@ namespace JobSplit {
 constexpr std::chrono::microseconds WorkPerThread{25};
 // Work that pays for starting the first worker, which costs the most (0.4 to 0.6 ms here).
 constexpr std::chrono::microseconds WorkToStartWorkers{2000};
-// Work each thread must be given for starting it to pay as well (about 0.05 ms each, here).
+// Work each thread must be given for starting it to pay as well (0.04 to 0.1 ms each, here).
 constexpr std::chrono::microseconds WorkPerStartedThread{50};
 
 // The work a loop not met before does on the caller before its cost is judged: one small part's
