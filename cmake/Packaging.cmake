@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its window-system plugin at run time, so no library link names its package.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt loads its window-system plugin at run time, and the PDF writer HarfBuzz's subsetter, so no
+# library link names their packages.
+set(ZAREL_LOADED_DEPENDS "libharfbuzz-subset0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${ZAREL_LOADED_DEPENDS}")
 set(CPACK_STRIP_FILES ON)
 
 # The Python module is a package of its own, python3-zarel, as Debian names Python modules: the
@@ -34,7 +36,7 @@ if(TARGET zarel_python)
   set(CPACK_DEBIAN_ZAREL_PACKAGE_NAME zarel)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zarel)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${ZAREL_PYTHON_DEPENDS}, python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${ZAREL_PYTHON_DEPENDS}, python3-numpy, ${ZAREL_LOADED_DEPENDS}")
   # Only to_networkx() needs networkx.
   set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-networkx)
   # Its synopsis is the programs' one; the text says what this package holds.

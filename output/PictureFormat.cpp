@@ -52,7 +52,7 @@ std::string FormatNames(std::string_view separator)
 
 bool FormatInBuild(TPictureFormat format)
 {
-    return format != TPictureFormat::Pdf || ZAREL_WITH_CAIRO;
+    return format != TPictureFormat::Pdf || ZAREL_WITH_PDF;
 }
 
 void RequireFormatInBuild(TPictureFormat format)

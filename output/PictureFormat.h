@@ -24,7 +24,8 @@ std::string_view FormatExtension(TPictureFormat format);
 
 // The formats' names in that order, joined by the separator: "bmp|png|svg|pdf".
 std::string FormatNames(std::string_view separator);
-// Whether this build writes the format: PDF needs Cairo, which a build may be made without.
+// Whether this build writes the format: PDF needs libdeflate and HarfBuzz, which a build may be
+// made without.
 bool FormatInBuild(TPictureFormat format);
 // Raises ENotInBuild naming the format ("PDF is not in this build") when this build lacks it.
 void RequireFormatInBuild(TPictureFormat format);

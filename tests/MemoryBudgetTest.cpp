@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace Cgroups;
 using namespace MemoryBudget;
@@ -125,6 +127,38 @@ TEST(MemoryBudgetReadings, WalksTheCgroupV1HierarchyUpwards)
     EXPECT_EQ(readings.Cgroup[1].Limit, 2 * GiB);
     EXPECT_EQ(readings.Cgroup[1].Reclaimable, 256 * MiB);
     // The parent's limit binds: 2 GiB - (1 GiB - 256 MiB of page cache).
+    EXPECT_EQ(AvailableBytes(readings), 1 * GiB + 256 * MiB);
+}
+
+TEST(MemoryBudgetReadings, ReadsNoUsageOfAGroupWithoutALimit)
+{
+    TFakeFiles fs{{
+        {"/proc/meminfo", MemInfo},
+        {"/proc/self/status", Status},
+        {"/proc/self/cgroup", HybridCgroup},
+        {"/proc/self/mountinfo", HybridMountInfo},
+        {"/sys/fs/cgroup/memory/jobs/job7/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"/sys/fs/cgroup/memory/jobs/job7/memory.usage_in_bytes", "100000000\n"},
+        {"/sys/fs/cgroup/memory/jobs/job7/memory.stat", "total_inactive_file 0\n"},
+        {"/sys/fs/cgroup/memory/jobs/memory.limit_in_bytes", "2147483648\n"},
+        {"/sys/fs/cgroup/memory/jobs/memory.usage_in_bytes", "1073741824\n"},
+        {"/sys/fs/cgroup/memory/jobs/memory.stat", "total_inactive_file 268435456\n"},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"/sys/fs/cgroup/memory/memory.usage_in_bytes", "5000000000\n"},
+        {"/sys/fs/cgroup/memory/memory.stat", "total_inactive_file 0\n"},
+    }};
+    std::vector<std::string> read;
+    const TTextReader reader = [&](const std::string& path) {
+        read.push_back(path);
+        return fs.Reader()(path);
+    };
+    const auto readings = GatherReadings(reader, {});
+    for (const char* unread : {"/sys/fs/cgroup/memory/jobs/job7/memory.usage_in_bytes",
+                               "/sys/fs/cgroup/memory/jobs/job7/memory.stat",
+                               "/sys/fs/cgroup/memory/memory.usage_in_bytes", "/sys/fs/cgroup/memory/memory.stat"})
+        EXPECT_EQ(std::count(read.begin(), read.end(), unread), 0) << unread;
+    EXPECT_EQ(std::count(read.begin(), read.end(), "/sys/fs/cgroup/memory/jobs/memory.stat"), 1);
+    // The limited parent still binds, as when every file is read.
     EXPECT_EQ(AvailableBytes(readings), 1 * GiB + 256 * MiB);
 }
 

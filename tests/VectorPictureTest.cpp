@@ -469,8 +469,7 @@ TEST(VectorPicture, ColouredEdgesAreEachInTheColourOfTheirDirection)
     }
 }
 
-// The SVG writer lets the sink's failure pass; Cairo hears only that a write failed, and the
-// PDF canvas raises the sink's own failure afterwards.
+// Both writers let the sink's own failure pass.
 TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
 {
     class TFullDisk : public TByteSink {
@@ -484,8 +483,8 @@ TEST(VectorPicture, TheSinksFailureComesOutUnchanged)
 }
 
 // Short of memory for the drawing (the check before drawing starts, or the drawing itself), the
-// picture fails with "Out of memory" and nothing reaches the file. A PDF holds its whole page
-// until the end; an SVG goes out as it is drawn and needs a larger figure to run short.
+// picture fails with "Out of memory" and nothing reaches the file. A PDF holds its compressors'
+// tables and a piece of its page besides what an SVG holds, and runs short with a smaller figure.
 TEST(VectorPicture, ALargeFigureWithoutTheMemoryForItWritesNothing)
 {
     if (!AddressSpaceLimitsWork)

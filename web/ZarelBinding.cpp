@@ -2,7 +2,9 @@
 // window drives its model. Each core failure reaches JavaScript as an Error with the core's text.
 
 #include "model/ConstructionCycle.h"
+#include "model/FigureSummary.h"
 #include "model/TPictureModel.h"
+#include "model/TStepPlayback.h"
 #include "output/PictureFormat.h"
 #include "output/PictureSave.h"
 #include "platform/files/TMemorySink.h"
@@ -60,7 +62,9 @@ val CopiedBytes(const std::uint8_t* bytes, std::size_t count)
 
 } // namespace
 
-// The window's model and its step counter, on a picture of the canvas's size.
+// The window's model, its step counter and its step playback, on a picture of the canvas's size.
+// As in the window, every action but Back first ends a motion under way with the step's own
+// picture; Back ends it where it is and goes back from there.
 class TZarelPage {
 public:
     TZarelPage(std::int32_t width, std::int32_t height)
@@ -72,18 +76,61 @@ public:
     // press retries it.
     void Next()
     {
-        Guarded([&] { PerformStep(Model(), StepIndex); });
+        Guarded([&] {
+            Playback.Finish();
+            PerformStep(Model(), StepIndex);
+        });
         StepIndex = (StepIndex + 1) % StepsPerCycle;
+    }
+
+    // "Next" with "Animate steps" on: the step, shown with its first in-between frame. True when
+    // its motion is under way, for the page's timer to call Tick; false when the step's own
+    // picture stands at once.
+    bool PlayNext()
+    {
+        const bool moving = Guarded([&] {
+            Playback.Finish();
+            return Playback.Play(Model(), StepIndex);
+        });
+        StepIndex = (StepIndex + 1) % StepsPerCycle;
+        return moving;
+    }
+
+    // The frame for the time now, or the step's own picture once the motion's time is up; false
+    // from then on.
+    bool Tick()
+    {
+        return Guarded([&] { return Playback.Tick(); });
+    }
+
+    void FinishMotion()
+    {
+        Guarded([&] { Playback.Finish(); });
+    }
+
+    // Takes the last step back, down to the start, where it does nothing.
+    void Back()
+    {
+        if (!Model().CanGoBack())
+            return;
+        Playback.Stop();
+        Guarded([&] { Model().Back(); });
+        // The page's steps follow the cycle, so the step taken back is the one before StepIndex.
+        StepIndex = (StepIndex + StepsPerCycle - 1) % StepsPerCycle;
     }
 
     void Resize(std::int32_t width, std::int32_t height)
     {
-        Guarded([&] { Model().Resize(width, height); });
+        Guarded([&] {
+            Playback.Finish();
+            Model().Resize(width, height);
+        });
     }
 
     // The check boxes: the flag, then the redraw at the same size that shows it.
     void SetConstruction(bool on) { SetFlag(on, &TZarel::SetConstructionOn, &TZarel::SetConstructionOff); }
     void SetLabels(bool on) { SetFlag(on, &TZarel::SetLabelsOn, &TZarel::SetLabelsOff); }
+    void SetEdgeColours(bool on) { SetFlag(on, &TZarel::SetEdgeColoursOn, &TZarel::SetEdgeColoursOff); }
 
     std::int32_t Width() const { return Picture->Model().Bitmap().Width(); }
     std::int32_t Height() const { return Picture->Model().Bitmap().Height(); }
@@ -92,6 +139,10 @@ public:
     int NextStepIndex() const { return static_cast<int>(StepIndex); }
     bool Construction() const { return Picture->Model().ShowConstruction(); }
     bool Labels() const { return Picture->Model().ShowLabels(); }
+    bool EdgeColours() const { return Picture->Model().ShowEdgeColours(); }
+    bool Moving() const { return Playback.Playing(); }
+    // The menu's first line: "n = 3, Complete: 8 vertices, 12 edges".
+    std::string Summary() const { return FigureSummary(Picture->Model()); }
 
     // The picture as canvas ImageData wants it: rows top to bottom, red, green, blue, opaque
     // alpha, in bytes in that order (the words of a little-endian machine, as WebAssembly is).
@@ -122,10 +173,12 @@ public:
         return Guarded([&] { return ::PictureFileName(Picture->Model(), PageFormat(format)); });
     }
 
-    // The picture file's bytes, as "Pic" (BMP) or "Save picture as" writes them.
-    val EncodePicture(const std::string& format) const
+    // The picture file's bytes, as "Pic" (BMP) or "Save picture as" writes them: the step's own
+    // picture, a motion under way ended first.
+    val EncodePicture(const std::string& format)
     {
         return Guarded([&] {
+            Playback.Finish();
             TMemorySink sink;
             ::EncodePicture(Picture->Model(), PageFormat(format), sink);
             return CopiedBytes(sink.Bytes().data(), sink.Bytes().size());
@@ -136,12 +189,14 @@ private:
     std::unique_ptr<TPictureModel> Picture;
     std::uint64_t StepIndex = 0;
     std::vector<std::uint32_t> RgbaWords;
+    TStepPlayback Playback;
 
     TZarel& Model() { return Picture->Model(); }
 
     void SetFlag(bool on, void (TZarel::*setOn)(), void (TZarel::*setOff)())
     {
         Guarded([&] {
+            Playback.Finish();
             (Model().*(on ? setOn : setOff))();
             Model().Resize(Width(), Height());
         });
@@ -189,9 +244,14 @@ EMSCRIPTEN_BINDINGS(zarel)
     emscripten::class_<TZarelPage>("Zarel")
         .constructor<std::int32_t, std::int32_t>()
         .function("next", &TZarelPage::Next)
+        .function("playNext", &TZarelPage::PlayNext)
+        .function("tick", &TZarelPage::Tick)
+        .function("finishMotion", &TZarelPage::FinishMotion)
+        .function("back", &TZarelPage::Back)
         .function("resize", &TZarelPage::Resize)
         .function("setConstruction", &TZarelPage::SetConstruction)
         .function("setLabels", &TZarelPage::SetLabels)
+        .function("setEdgeColours", &TZarelPage::SetEdgeColours)
         .function("rgba", &TZarelPage::Rgba)
         .function("pictureFileName", &TZarelPage::PictureFileName)
         .function("encodePicture", &TZarelPage::EncodePicture)
@@ -201,7 +261,12 @@ EMSCRIPTEN_BINDINGS(zarel)
         .property("stepName", &TZarelPage::StepName)
         .property("nextStepIndex", &TZarelPage::NextStepIndex)
         .property("construction", &TZarelPage::Construction)
-        .property("labels", &TZarelPage::Labels);
+        .property("labels", &TZarelPage::Labels)
+        .property("edgeColours", &TZarelPage::EdgeColours)
+        .property("moving", &TZarelPage::Moving)
+        .property("summary", &TZarelPage::Summary);
+    // How often the page's timer calls Tick while a step moves, in milliseconds.
+    emscripten::constant("motionTickMs", TStepPlayback::TickMs);
     emscripten::function("formats", &Formats);
     emscripten::function("saveTarget", &SaveTargetOf);
 }

@@ -11,21 +11,31 @@
   const constructionBox = element('construction');
   const labelsBox = element('labels');
   const menu = element('picture-menu');
-  const menuItems = [...menu.querySelectorAll('[role=menuitem]')];
+  // The items that can be chosen: the first line only tells the figure.
+  const menuItems = [...menu.querySelectorAll('[role^=menuitem]:not([aria-disabled])')];
+  const figureLine = element('figure');
+  const animateItem = element('animate-steps');
+  const colourItem = element('colour-edges');
+  const fullScreenItem = element('full-screen');
   const errorBox = element('error-box');
   const saveDialog = element('save-dialog');
   const saveName = element('save-name');
   const saveType = element('save-type');
   const ended = element('ended');
 
-  // "Save picture as" offers PNG first: "Pic" already gives the BMP.
-  const OfferedFormat = 'png';
+  // "Save picture as" offers PNG first, for "Pic" gives the BMP already, and from then on, while
+  // the page is open, the kind of file last saved.
+  let offeredFormat = 'png';
+  // The keys that open the menu at the picture, as event keys with their modifiers.
+  const MenuKeys = ['Shift+F10', 'ContextMenu'];
   // The pictures' MIME types, for downloads and the clipboard.
   const MimeTypes = { bmp: 'image/bmp', png: 'image/png', svg: 'image/svg+xml' };
 
   let core = null; // the WebAssembly module, once loaded
   let zarel = null; // the model; null before it is made and once Quit has ended it
   let drawnPictures = 0;
+  let motionTimer = null; // calls the model's Tick while a step moves
+  let menuReturnFocus = null;
 
   // The window's error box: the message with its full stop, and one OK button.
   function showError(message) {
@@ -88,6 +98,8 @@
     ended.hidden = true;
     constructionBox.checked = true;
     labelsBox.checked = true;
+    setChecked(animateItem, false);
+    setChecked(colourItem, false);
     const [width, height] = boxSize();
     if (run(() => { zarel = new core.Zarel(width, height); }))
       showPicture();
@@ -98,7 +110,52 @@
   function nextClick() {
     if (!zarel)
       return;
-    if (run(() => zarel.next()))
+    stopMotionTimer();
+    let moving = false;
+    const done = run(() => {
+      if (isChecked(animateItem))
+        moving = zarel.playNext();
+      else
+        zarel.next();
+    });
+    if (moving) {
+      motionTimer = setInterval(motionTick, core.motionTickMs);
+      picture.dataset.moving = 'true';
+    }
+    if (done)
+      showPicture();
+  }
+
+  // A frame of the step moving, or its own picture once the motion's time is up.
+  function motionTick() {
+    let moving = false;
+    run(() => { moving = zarel.tick(); });
+    if (!moving)
+      stopMotionTimer();
+    showPicture();
+  }
+
+  function stopMotionTimer() {
+    clearInterval(motionTimer);
+    motionTimer = null;
+    delete picture.dataset.moving;
+  }
+
+  // Every action but Back first ends a step's motion with the step's own picture.
+  function finishMotion() {
+    if (motionTimer === null)
+      return;
+    stopMotionTimer();
+    if (run(() => zarel.finishMotion()))
+      showPicture();
+  }
+
+  // Back: the last step taken back; at the start it does nothing. A motion ends where it is.
+  function backClick() {
+    if (!zarel)
+      return;
+    stopMotionTimer();
+    if (run(() => zarel.back()))
       showPicture();
   }
 
@@ -106,6 +163,7 @@
   function quitClick() {
     if (!zarel)
       return;
+    stopMotionTimer();
     zarel.delete();
     zarel = null;
     closeMenu();
@@ -131,14 +189,16 @@
   function picClick() {
     if (!zarel)
       return;
+    finishMotion();
     run(() => download(zarel.pictureFileName('bmp'), zarel.encodePicture('bmp'), MimeTypes.bmp));
   }
 
   // The check boxes: the model redraws at the same size with the flag changed.
-  function flagClick(box, setFlag) {
+  function flagClick(on, setFlag) {
     if (!zarel)
       return;
-    if (run(() => setFlag(box.checked)))
+    finishMotion();
+    if (run(() => setFlag(on)))
       showPicture();
   }
 
@@ -151,6 +211,7 @@
     const [width, height] = boxSize();
     if (width === zarel.width && height === zarel.height)
       return;
+    finishMotion();
     // Already in a frame: drawn in this one.
     if (run(() => zarel.resize(width, height)))
       drawPicture();
@@ -166,6 +227,7 @@
   function copyPicture() {
     if (!zarel)
       return;
+    finishMotion();
     let bytes;
     if (!run(() => { bytes = zarel.encodePicture('png'); }))
       return;
@@ -183,12 +245,13 @@
   function savePictureAs() {
     if (!zarel)
       return;
+    finishMotion();
     saveType.replaceChildren(...core.formats().map((format) => {
       const option = new Option(`${format.title} (*${format.extension})`, format.name);
-      option.selected = format.name === OfferedFormat;
+      option.selected = format.name === offeredFormat;
       return option;
     }));
-    run(() => { saveName.value = zarel.pictureFileName(OfferedFormat); });
+    run(() => { saveName.value = zarel.pictureFileName(offeredFormat); });
     const returnFocus = document.activeElement;
     saveDialog.addEventListener('close', () => returnFocus?.focus(), { once: true });
     saveDialog.showModal();
@@ -202,11 +265,32 @@
       return;
     run(() => {
       const target = core.saveTarget(name, saveType.value);
+      offeredFormat = target.format;
       download(target.name, zarel.encodePicture(target.format), MimeTypes[target.format]);
     });
   }
 
+  function isChecked(item) {
+    return item.getAttribute('aria-checked') === 'true';
+  }
+
+  function setChecked(item, on) {
+    item.setAttribute('aria-checked', String(on));
+  }
+
+  // Full screen: the whole page fills the screen, or has its window back; the picture re-fits
+  // on the resize that follows, as on any other.
+  function fullScreenClick() {
+    const change = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    change.catch((failure) => showError(failure.message));
+  }
+
+  // The menu brought up to date: the figure shown, and each check item's mark.
   function openMenu(x, y) {
+    if (menu.hidden)
+      menuReturnFocus = document.activeElement;
+    figureLine.firstElementChild.textContent = zarel.summary;
+    setChecked(fullScreenItem, document.fullscreenElement !== null);
     menu.hidden = false;
     const right = window.innerWidth - menu.offsetWidth;
     const bottom = window.innerHeight - menu.offsetHeight;
@@ -215,16 +299,57 @@
     menu.focus();
   }
 
+  // The focus goes back where it was before the menu took it, as in the window.
   function closeMenu() {
+    if (menu.contains(document.activeElement))
+      (menuReturnFocus && menuReturnFocus !== document.body ? menuReturnFocus : nextButton).focus();
     menu.hidden = true;
   }
 
+  // What each item does; a check item's mark is turned over first.
+  const MenuActions = {
+    'back': backClick,
+    'copy-picture': copyPicture,
+    'save-picture-as': savePictureAs,
+    // Off, a motion under way ends with the step's picture; on, the next step moves.
+    'animate-steps': finishMotion,
+    'colour-edges': () => flagClick(isChecked(colourItem), (on) => zarel.setEdgeColours(on)),
+    'full-screen': fullScreenClick,
+  };
+
   function chooseFromMenu(item) {
     closeMenu();
-    if (item.id === 'copy-picture')
-      copyPicture();
-    else if (item.id === 'save-picture-as')
-      savePictureAs();
+    if (item.getAttribute('role') === 'menuitemcheckbox' && item !== fullScreenItem)
+      setChecked(item, !isChecked(item));
+    MenuActions[item.id]();
+  }
+
+  // A key as the menu shows it: "Ctrl+S", "Shift+F10", "Backspace".
+  function keyName(event) {
+    const key = event.key.length === 1 ? event.key.toUpperCase() : event.key;
+    return (event.ctrlKey ? 'Ctrl+' : '') + (event.altKey ? 'Alt+' : '') + (event.shiftKey ? 'Shift+' : '') + key;
+  }
+
+  // The items' keys work anywhere in the page with the menu closed or open, but not in a dialog,
+  // where they are the dialog's; there Ctrl+S only keeps the browser from saving the page.
+  function pageKey(event) {
+    const key = keyName(event);
+    if (!zarel || errorBox.open || saveDialog.open) {
+      if (key === 'Ctrl+S')
+        event.preventDefault();
+      return;
+    }
+    if (MenuKeys.includes(key)) {
+      event.preventDefault();
+      const corner = picture.getBoundingClientRect();
+      openMenu(corner.left, corner.top);
+      return;
+    }
+    const item = menuItems.find((candidate) => candidate.dataset.key === key);
+    if (item) {
+      event.preventDefault();
+      chooseFromMenu(item);
+    }
   }
 
   function menuKey(event) {
@@ -236,7 +361,6 @@
       chooseFromMenu(menuItems[at]);
     } else if (event.key === 'Escape') {
       closeMenu();
-      nextButton.focus();
     } else {
       return;
     }
@@ -246,8 +370,8 @@
   nextButton.addEventListener('click', nextClick);
   element('quit').addEventListener('click', quitClick);
   element('pic').addEventListener('click', picClick);
-  constructionBox.addEventListener('change', () => flagClick(constructionBox, (on) => zarel.setConstruction(on)));
-  labelsBox.addEventListener('change', () => flagClick(labelsBox, (on) => zarel.setLabels(on)));
+  constructionBox.addEventListener('change', () => flagClick(constructionBox.checked, (on) => zarel.setConstruction(on)));
+  labelsBox.addEventListener('change', () => flagClick(labelsBox.checked, (on) => zarel.setLabels(on)));
   element('start-again').addEventListener('click', () => { if (core) start(); });
   window.addEventListener('resize', scheduleRefit);
 
@@ -259,6 +383,7 @@
   });
   menu.addEventListener('contextmenu', (event) => event.preventDefault());
   for (const item of menuItems) {
+    item.querySelector('.shortcut').textContent = item.dataset.key ?? '';
     item.addEventListener('click', () => chooseFromMenu(item));
     item.addEventListener('mouseenter', () => item.focus());
   }
@@ -267,14 +392,7 @@
     if (!menu.hidden && !menu.contains(event.target))
       closeMenu();
   });
-  document.addEventListener('keydown', (event) => {
-    const copyKeys = event.ctrlKey && !event.altKey && !event.shiftKey && event.key.toLowerCase() === 'c';
-    if (copyKeys && zarel && !errorBox.open && !saveDialog.open) {
-      event.preventDefault();
-      closeMenu();
-      copyPicture();
-    }
-  });
+  document.addEventListener('keydown', pageKey);
 
   element('error-ok').addEventListener('click', () => errorBox.close());
   element('save-form').addEventListener('submit', saveChosen);

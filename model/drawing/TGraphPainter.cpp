@@ -655,12 +655,13 @@ void TGraphPainter::DrawLabels(TCanvas& canvas, const TFigure& figure, const TEl
     canvas.Font.Name = LabelFontName;
     canvas.Font.Size = LabelFontSize;
     const int length = figure.LabelLength();
+    // Every label is empty and draws nothing: the labels' font is not even opened.
+    if (length == 0)
+        return;
     const TGlyphSet digits = canvas.GlyphSet(LabelDigitCharacters);
     const int zeroWidth = digits.Glyphs[0]->Advance;
     const int oneWidth = digits.Glyphs[1]->Advance;
     const int height = digits.Face->CellHeight();
-    if (length == 0)
-        return; // every label is empty and draws nothing
     Digits.resize(static_cast<std::size_t>(length));
     // With digits of equal widths every label has the same width, and its cell is fixed by its
     // anchor alone.

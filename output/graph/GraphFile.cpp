@@ -3,45 +3,8 @@
 #include "GraphWriters.h"
 #include "model/drawing/TPlotEvaluator.h"
 #include "model/TZarel.h"
-#include "platform/files/FileExtension.h"
 
-#include <array>
 #include <string>
-
-namespace {
-
-struct TGraphExtension {
-    std::string_view Extension;
-    TGraphFormat Format;
-};
-
-constexpr std::array<TGraphExtension, 3> Extensions = {{
-    {".graphml", TGraphFormat::GraphMl},
-    {".dot", TGraphFormat::Dot},
-    {".json", TGraphFormat::Json},
-}};
-
-} // namespace
-
-std::string GraphExtensionList(std::string_view separator, std::string_view last)
-{
-    std::string list;
-    for (std::size_t i = 0; i < Extensions.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == Extensions.size() ? last : separator;
-        list += Extensions[i].Extension;
-    }
-    return list;
-}
-
-std::optional<TGraphFormat> GraphFormatOfPath(std::string_view path)
-{
-    for (const TGraphExtension& e : Extensions) {
-        if (HasExtension(path, e.Extension))
-            return e.Format;
-    }
-    return std::nullopt;
-}
 
 void ForEachGraphNode(const TZarel& model, const std::function<void(const TGraphNode&)>& visit)
 {

@@ -1,24 +1,31 @@
 #pragma once
-// The vector drawing surface as a PDF document through Cairo: a unit is 0.75 pt (96 units to the
-// inch). Texts stay text, in the font file they are measured with, embedded.
+// The vector drawing surface as a PDF document of one page, written as it is drawn: a unit is
+// 0.75 pt (96 units to the inch). The page's content goes out in compressed pieces while it is
+// drawn, the fonts after it, each cut down to the glyphs the texts show and embedded, the texts
+// staying text.
 //
-// Cairo keeps its first failure and ignores everything after it, so the drawing calls report
-// nothing; Finish raises what went wrong, if anything did.
+// Coordinates are rounded as Cairo, which wrote these files before, rounded them: each point to
+// 1/256 pt, texts starting on that grid too; circles are two cubic curves, and text widths are
+// thousandths of the em, cut toward zero. So readers draw the page as they drew Cairo's, to the pixel.
+//
+// Every call writes through a buffer to the sink, whose failure travels out of whichever call
+// meets it.
 
 #include "TVectorCanvas.h"
+#include "TDeflater.h"
+#include "TPdfDocument.h"
+#include "TPdfFont.h"
 
-#include <map>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class TByteSink;
 
-struct _cairo;
-struct _cairo_font_face;
-struct _cairo_surface;
-
 class TPdfCanvas : public TVectorCanvas {
 public:
-    // Raises EEncodeError when Cairo cannot start a document of that size.
     TPdfCanvas(double width, double height, TByteSink& out);
     ~TPdfCanvas() override;
 
@@ -33,15 +40,43 @@ public:
     void Finish() override;
 
 private:
-    void SetColour(TColor colour);
-    // Cairo's face for the font's file, made on first use.
-    _cairo_font_face* CairoFace(const TVectorFont& font);
+    // A point on the grid, in 1/256 pt from the page's top-left corner, y downwards.
+    struct TGridPoint {
+        std::int64_t X = 0;
+        std::int64_t Y = 0;
+        friend bool operator==(const TGridPoint&, const TGridPoint&) = default;
+    };
+    enum class TJoin { Miter, Round };
 
-    struct TOutput;
-    std::unique_ptr<TOutput> Output;
-    _cairo_surface* Surface = nullptr;
-    _cairo* Context = nullptr;
-    TColor LineColour = clBlack;
-    std::map<const TVectorFont*, _cairo_font_face*> Faces;
-    const TVectorFont* FontInUse = nullptr; // the one Cairo draws with now
+    static std::int64_t Grid(double units);
+    static TGridPoint Grid(TRealPoint point);
+    void Number(double value);
+    void GridNumber(std::int64_t steps);
+    void Point(TGridPoint point);
+    void Colour(TColor colour, const char* grey, const char* rgb);
+    void SetFill(TColor colour);
+    void SetStroke(TColor colour);
+    void SetJoin(TJoin join);
+    void SetDashed(bool dashed);
+    void PathPoint(TGridPoint point, std::string_view operation);
+    void Stroke();
+    void EndOperation();
+    void WriteContentPiece();
+    TPdfFont& PdfFont(const TVectorFont& font);
+
+    double PageWidth;
+    double PageHeight;
+    TPdfDocument Document;
+    TDeflater Deflater;
+    std::string Content; // the page's content not yet written
+    std::vector<int> ContentObjects;
+    std::vector<std::unique_ptr<TPdfFont>> Fonts; // one a file, in the order the page first uses them
+    const TPdfFont* FontInUse = nullptr;
+    std::vector<TVectorGlyph> Glyphs;
+    // The graphics state as the content has set it; the fill and stroke start black.
+    TColor Fill = clBlack;
+    TColor StrokeColour = clBlack;
+    TJoin Join = TJoin::Miter;
+    bool Dashed = false;
+    bool PathOpen = false; // a path has begun that no stroke has ended yet
 };

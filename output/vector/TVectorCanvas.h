@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface for vector pictures, in real picture coordinates (TRealPoint): one unit is
-// one pixel of the raster picture, and the page is width x height units. TSvgCanvas writes SVG
-// itself, TPdfCanvas writes PDF through Cairo; a picture is drawn once against this interface.
+// one pixel of the raster picture, and the page is width x height units. TSvgCanvas writes SVG,
+// TPdfCanvas PDF, each as it is drawn; a picture is drawn once against this interface.
 // Text is measured here, in the same way for every kind (TVectorFont).
 //
 // A drawing call may raise the sink's failure as soon as it happens; Finish ends the document

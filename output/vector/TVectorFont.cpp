@@ -57,6 +57,7 @@ TVectorFont::TVectorFont(const std::string& family, int pixelHeight) : EmHeight(
     FontFile = engine.Face(family, pixelHeight).File();
     FileFamily = FamilyOfFontFile(FontFile).value_or(TFontFamily{});
     Face = engine.OpenFace(FontFile);
+    ReadFacts();
     if (FT_IS_SCALABLE(Face)) {
         const double unitsPerEm = Face->units_per_EM;
         AscentUnits = Face->ascender / unitsPerEm * pixelHeight;
@@ -80,34 +81,63 @@ TVectorFont::~TVectorFont()
     FT_Done_Face(Face);
 }
 
-double TVectorFont::Advance(char32_t character) const
+void TVectorFont::ReadFacts()
 {
-    if (const auto found = Advances.find(character); found != Advances.end())
+    FontFacts.FixedPitch = FT_IS_FIXED_WIDTH(Face);
+    if (const char* name = FT_Get_Postscript_Name(Face); name != nullptr)
+        FontFacts.PostScriptName = name;
+    if (!FT_IS_SCALABLE(Face))
+        return;
+    FontFacts.UnitsPerEm = Face->units_per_EM;
+    FontFacts.XMin = static_cast<int>(Face->bbox.xMin);
+    FontFacts.YMin = static_cast<int>(Face->bbox.yMin);
+    FontFacts.XMax = static_cast<int>(Face->bbox.xMax);
+    FontFacts.YMax = static_cast<int>(Face->bbox.yMax);
+    FontFacts.Ascender = Face->ascender;
+    FontFacts.Descender = Face->descender;
+}
+
+const TVectorGlyph& TVectorFont::Glyph(char32_t character) const
+{
+    if (const auto found = Measured.find(character); found != Measured.end())
         return found->second;
     const bool scalable = FT_IS_SCALABLE(Face);
+    TVectorGlyph glyph{character, FT_Get_Char_Index(Face, character)};
     // Design units, unhinted, for an outline font; pixels at the loaded size for a bitmap one.
     const FT_Int32 flags = scalable ? FT_LOAD_NO_SCALE : FT_LOAD_DEFAULT;
-    const FT_Error error = FT_Load_Glyph(Face, FT_Get_Char_Index(Face, character), flags | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH);
+    const FT_Error error = FT_Load_Glyph(Face, glyph.Index, flags | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH);
     if (error == FT_Err_Out_Of_Memory)
         throw EOutOfMemory();
-    double advance = 0; // a glyph that cannot be loaded takes no room
-    if (error == 0) {
+    if (error == 0) { // a glyph that cannot be loaded takes no room
         const double units = scalable ? Face->glyph->metrics.horiAdvance : Face->glyph->metrics.horiAdvance / FixedPointOne;
         const double unitsPerEm = scalable ? Face->units_per_EM : Face->size->metrics.x_ppem;
         // Scaled to the em as Cairo does it, to the last bit.
-        advance = units * (1.0 / unitsPerEm) * EmHeight;
+        glyph.EmAdvance = units * (1.0 / unitsPerEm);
+        glyph.Advance = glyph.EmAdvance * EmHeight;
     }
-    return Advances.emplace(character, advance).first->second;
+    return Measured.emplace(character, glyph).first->second;
+}
+
+template <typename TVisit>
+void TVectorFont::ForEachGlyph(const std::string& text, TVisit visit) const
+{
+    for (std::size_t position = 0; position < text.size();) {
+        const std::optional<char32_t> character = NextCharacter(text, position);
+        if (!character)
+            throw EEncodeError("The text could not be measured: input string not valid UTF-8");
+        visit(Glyph(*character));
+    }
+}
+
+void TVectorFont::Glyphs(const std::string& text, std::vector<TVectorGlyph>& glyphs) const
+{
+    glyphs.clear();
+    ForEachGlyph(text, [&](const TVectorGlyph& glyph) { glyphs.push_back(glyph); });
 }
 
 double TVectorFont::TextWidth(const std::string& text) const
 {
     double width = 0;
-    for (std::size_t position = 0; position < text.size();) {
-        const std::optional<char32_t> character = NextCharacter(text, position);
-        if (!character)
-            throw EEncodeError("The text could not be measured: input string not valid UTF-8");
-        width += Advance(*character);
-    }
+    ForEachGlyph(text, [&](const TVectorGlyph& glyph) { width += glyph.Advance; });
     return width;
 }

@@ -7,11 +7,31 @@
 
 #include "platform/graphics/Font/TFontLookup.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // FreeType's handle, kept out of this header.
 struct FT_FaceRec_;
+
+// One character of a text as the font draws it.
+struct TVectorGlyph {
+    char32_t Character = 0;
+    std::uint32_t Index = 0; // the glyph in the font file; 0 where the font has none
+    double Advance = 0;      // in units, as TextWidth adds it
+    double EmAdvance = 0;    // in ems: the advance in the font's design units over its em
+};
+
+// What a document that embeds the font file says about it, in the font's design units (all 0 but
+// the name and pitch for a font of bitmaps only).
+struct TVectorFontFacts {
+    std::string PostScriptName; // empty when the file names none
+    int UnitsPerEm = 0;
+    int XMin = 0, YMin = 0, XMax = 0, YMax = 0; // the box round every glyph
+    int Ascender = 0, Descender = 0;            // the descender below the baseline is negative
+    bool FixedPitch = false;
+};
 
 class TVectorFont {
 public:
@@ -27,13 +47,19 @@ public:
     // The sum of the characters' advances, without kerning. Raises EEncodeError for text that is
     // not UTF-8 (noncharacters included, as Cairo has it).
     double TextWidth(const std::string& text) const;
+    // The text's characters in order with their glyphs, measured as TextWidth measures them, into
+    // glyphs (cleared first). Raises as TextWidth does.
+    void Glyphs(const std::string& text, std::vector<TVectorGlyph>& glyphs) const;
+    const TVectorFontFacts& Facts() const { return FontFacts; }
     // The family the file names; empty when it names none.
     const TFontFamily& Family() const { return FileFamily; }
     // The font file, for drawing the text with a library of its own.
     const TFontFile& File() const { return FontFile; }
 
 private:
-    double Advance(char32_t character) const;
+    void ReadFacts();
+    const TVectorGlyph& Glyph(char32_t character) const;
+    template <typename TVisit> void ForEachGlyph(const std::string& text, TVisit visit) const;
 
     int EmHeight;
     TFontFile FontFile;
@@ -41,5 +67,6 @@ private:
     FT_FaceRec_* Face = nullptr;
     double AscentUnits = 0;
     double DescentUnits = 0;
-    mutable std::unordered_map<char32_t, double> Advances; // measured once each
+    TVectorFontFacts FontFacts;
+    mutable std::unordered_map<char32_t, TVectorGlyph> Measured; // once each
 };

@@ -24,16 +24,17 @@ namespace {
 // The middle of a pixel row, from its top edge.
 constexpr double PixelMiddle = 0.5;
 
-// What a vector picture holds while it is written, with room to spare. An SVG document goes out
-// as it is drawn and holds little more than the vertices' positions and the edge trails: about
-// 16 MB were measured at n = 16 (65,536 vertices, 524,288 edge entries). Cairo holds a PDF's
-// whole page: about 370 MB there.
+// What a vector picture holds while it is written, with room to spare. Both documents go out as
+// they are drawn and hold little more than the vertices' positions and the edge trails: about
+// 16 MB were measured at n = 16 (65,536 vertices, 524,288 edge entries). A PDF also holds a piece
+// of its page's content and that piece compressed, and the compressors' tables.
 struct TDrawingMemory {
     std::size_t PerEdgeEntry;
     std::size_t PerVertex;
+    std::size_t Fixed;
 };
-constexpr TDrawingMemory SvgMemory{32, 128};
-constexpr TDrawingMemory PdfMemory{256, 4096};
+constexpr TDrawingMemory SvgMemory{32, 128, 0};
+constexpr TDrawingMemory PdfMemory{32, 128, 8 << 20};
 
 // The height, in pixels, that the raster surface loads a font of that many points at.
 int PixelHeight(int points, const TBitmap& bitmap)
@@ -171,7 +172,7 @@ void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& o
     const TDrawingMemory& memory = format == TVectorFormat::Svg ? SvgMemory : PdfMemory;
     // The drawing's memory is checked first, not found missing half-way by a killed process.
     if (vertices > maxCount / memory.PerVertex || entries > maxCount / memory.PerEdgeEntry
-        || !MemoryBudget::CanHave(vertices * memory.PerVertex + entries * memory.PerEdgeEntry))
+        || !MemoryBudget::CanHave(vertices * memory.PerVertex + entries * memory.PerEdgeEntry + memory.Fixed))
         throw EOutOfMemory();
     const double width = model.Bitmap().Width();
     const double height = model.Bitmap().Height();
@@ -180,10 +181,10 @@ void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& o
         if (format == TVectorFormat::Svg)
             canvas = std::make_unique<TSvgCanvas>(width, height, out);
         else
-#if ZAREL_WITH_CAIRO
+#if ZAREL_WITH_PDF
             canvas = std::make_unique<TPdfCanvas>(width, height, out);
 #else
-            RequireFormatInBuild(TPictureFormat::Pdf); // raises: PDF needs Cairo
+            RequireFormatInBuild(TPictureFormat::Pdf); // raises: PDF is not in this build
 #endif
         DrawVectorPicture(model, *canvas);
         canvas->Finish();

@@ -49,15 +49,24 @@ struct TCgroupFiles {
 constexpr TCgroupFiles CgroupV2Files = {"memory.max", "memory.current", "inactive_file"};
 constexpr TCgroupFiles CgroupV1Files = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
 
-// The limit and usage of the group in the folder; nullopt where it has no memory limit file.
+// cgroup v1 shows a group without a limit as the largest page count it holds, near 2^63 bytes: a
+// limit this high binds nothing on any machine.
+constexpr std::uint64_t NoLimitFrom = std::uint64_t{1} << 62;
+
+// The limit and usage of the group in the folder; nullopt where it has no memory limit file. A
+// group without a limit binds nothing, so its usage is not read.
 std::optional<TCgroupLevel> ReadGroupLevel(const TTextReader& read, const TGroupFolder& group)
 {
     const auto& files = group.Version == 2 ? CgroupV2Files : CgroupV1Files;
     const auto limitText = read(group.Folder + "/" + files.Limit);
-    const auto usageText = read(group.Folder + "/" + files.Usage);
     const auto limit = limitText ? ParseCgroupValue(*limitText) : std::nullopt;
+    if (!limit)
+        return std::nullopt;
+    if (*limit >= NoLimitFrom)
+        return TCgroupLevel{};
+    const auto usageText = read(group.Folder + "/" + files.Usage);
     const auto usage = usageText ? ParseCgroupValue(*usageText) : std::nullopt;
-    if (!limit || !usage)
+    if (!usage)
         return std::nullopt;
     TCgroupLevel level{*limit, *usage, 0};
     if (const auto stat = read(group.Folder + "/memory.stat"))

@@ -22,13 +22,23 @@ constexpr std::uint32_t ExtentCount = 4;
 template <class TReply>
 using TReplyPtr = std::unique_ptr<TReply, decltype(&std::free)>;
 
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name)
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, std::string_view name)
 {
-    const TReplyPtr<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr),
-        &std::free);
+    return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+}
+
+xcb_atom_t AtomOf(xcb_connection_t* connection, xcb_intern_atom_cookie_t asked)
+{
+    const TReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, asked, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
+
+// The names the exchange with the window manager uses.
+struct TFrameAtoms {
+    xcb_atom_t Supported;
+    xcb_atom_t Request;
+    xcb_atom_t Extents;
+};
 
 TReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                              xcb_atom_t type, std::uint32_t length)
@@ -38,17 +48,17 @@ TReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_w
             &std::free};
 }
 
-bool WindowManagerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature)
+bool WindowManagerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t supported, xcb_atom_t feature)
 {
     // No window manager lists as many features as this; the standard names fewer than a hundred.
     constexpr std::uint32_t MaxFeatures = 1024;
-    const auto reply = Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, MaxFeatures);
+    const auto reply = Property(connection, root, supported, XCB_ATOM_ATOM, MaxFeatures);
     if (!reply || reply->format != 32)
         return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
     for (int i = 0; i < count; ++i)
-        if (atoms[i] == feature)
+        if (offered[i] == feature)
             return true;
     return false;
 }
@@ -85,20 +95,23 @@ std::optional<TFrameExtents> RequestFrameExtents(QWidget& window, std::chrono::m
         return std::nullopt;
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const TReplyPtr<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    if (!geometry)
-        return std::nullopt;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!WindowManagerOffers(connection, geometry->root, request))
+    // Asked all at once and answered in one round trip: the window is shown only after this.
+    const xcb_get_geometry_cookie_t askedGeometry = xcb_get_geometry(connection, id);
+    const xcb_intern_atom_cookie_t askedSupported = AskAtom(connection, "_NET_SUPPORTED");
+    const xcb_intern_atom_cookie_t askedRequest = AskAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_intern_atom_cookie_t askedExtents = AskAtom(connection, "_NET_FRAME_EXTENTS");
+    const TReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, askedGeometry, nullptr),
+                                                       &std::free);
+    const TFrameAtoms atoms{AtomOf(connection, askedSupported), AtomOf(connection, askedRequest),
+                            AtomOf(connection, askedExtents)};
+    if (!geometry || !WindowManagerOffers(connection, geometry->root, atoms.Supported, atoms.Request))
         return std::nullopt;
 
     // The answer is a property on the window; Qt reads the window's events, so look by asking.
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    SendRequest(connection, geometry->root, id, request);
+    SendRequest(connection, geometry->root, id, atoms.Request);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        if (const auto answer = ReadExtents(connection, id, extents))
+        if (const auto answer = ReadExtents(connection, id, atoms.Extents))
             return answer;
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;

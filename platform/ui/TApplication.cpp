@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "BitmapImage.h"
+#include "platform/graphics/Font/TFontLookup.h"
 #include "platform/system/Errors.h"
 #include "TForm.h"
 #include "TPixelStyle.h"
@@ -42,6 +43,8 @@ bool KeepPixelsUnscaled()
 TApplication::TApplication(int& argc, char** argv) : PixelsUnscaled(KeepPixelsUnscaled()), QtApplication(argc, argv)
 {
     Application = this;
+    // Qt reads the font configuration for the controls' text; the pictures use the same one.
+    ShareProcessFontConfiguration();
     if (QStyle* style = QStyleFactory::create("Windows")) {
         QApplication::setStyle(new TPixelStyle(style));
         QApplication::setPalette(style->standardPalette());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages as Debian's own tools judge them: cpack builds them from the build folder
 # (zarel, and python3-zarel where the Python module is built), lintian finds no error and no
-# warning, the programs and the module carry no search path of their own, the changelog's latest
+# warning, the programs and the modules carry no search path of their own, the packaged
+# zarel-render finds its drawing module and draws PNG and PDF, the changelog's latest
 # entry is this release, each package holds exactly the files it should, the desktop entry and
 # metainfo, as installed, agree with each other, and the packaged module imports and draws.
 # usage: debian-package.sh BUILD-FOLDER RELEASE-DATE PYTHON-MODULE-BUILT(1|0)
@@ -39,7 +40,11 @@ done
 
 root=$work/zarel
 files=$(unpack zarel)
-expected=$(sort <<'LIST'
+# zarel-render's drawing module, in the programs' own folder of the system's library folder.
+drawing=$(grep -E '^/usr/lib(/[^/]+)?/zarel/zarel-render-drawing\.so$' <<<"$files" || true)
+[ -n "$drawing" ] || fail "the package holds no drawing module for zarel-render:"$'\n'"$files"
+expected=$(sort <<LIST
+$drawing
 /usr/bin/zarel
 /usr/bin/zarel-render
 /usr/share/applications/org.zarel.zarel.desktop
@@ -52,7 +57,12 @@ expected=$(sort <<'LIST'
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
-binaries=("$root"/usr/bin/*)
+binaries=("$root"/usr/bin/* "$root$drawing")
+for format in png pdf; do
+  drawn=$(cd "$work" && "$root/usr/bin/zarel-render" --dimension 2 --format $format) \
+    || fail "the packaged zarel-render does not draw $format"
+  [ "$drawn" = Zarel02.$format ] && [ -s "$work/Zarel02.$format" ] || fail "the packaged zarel-render: $drawn"
+done
 
 if [ "$python_module" = 1 ]; then
   module_root=$work/python3-zarel

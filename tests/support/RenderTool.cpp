@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
-TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude,
-                     const std::string& runner)
+namespace {
+
+TRunResult Run(const std::string& program, const std::filesystem::path& cwd, const std::string& args,
+               const std::string& prelude, const std::string& runner)
 {
     TTempDir logs;
     const auto out = logs.Path() / "out";
     const auto err = logs.Path() / "err";
     const std::string command = (prelude.empty() ? "" : prelude + "; ") + "cd '" + cwd.string() + "' && "
-        + (runner.empty() ? "" : runner + " ") + "'" ZAREL_RENDER_PATH "' " + args + " >'" + out.string() + "' 2>'"
+        + (runner.empty() ? "" : runner + " ") + "'" + program + "' " + args + " >'" + out.string() + "' 2>'"
         + err.string() + "'";
     const int raw = std::system(command.c_str());
     TRunResult result;
@@ -21,4 +23,17 @@ TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, 
     result.Out = ReadFileText(out);
     result.Err = ReadFileText(err);
     return result;
+}
+
+} // namespace
+
+TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude,
+                     const std::string& runner)
+{
+    return Run(ZAREL_RENDER_PATH, cwd, args, prelude, runner);
+}
+
+TRunResult RunRenderAt(const std::filesystem::path& program, const std::filesystem::path& cwd, const std::string& args)
+{
+    return Run(program.string(), cwd, args, "", "");
 }

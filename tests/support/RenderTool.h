@@ -14,3 +14,5 @@ struct TRunResult {
 // runner, shell words too, is put before the program (another user, a mount namespace).
 TRunResult RunRender(const std::filesystem::path& cwd, const std::string& args, const std::string& prelude = "",
                      const std::string& runner = "");
+// The same with a copy of the program elsewhere.
+TRunResult RunRenderAt(const std::filesystem::path& program, const std::filesystem::path& cwd, const std::string& args);

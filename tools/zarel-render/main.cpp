@@ -1,35 +1,13 @@
 // zarel-render: draws the hypercube construction without a window and saves the pictures.
 
-#include "TProgress.h"
+#include "RendererModule.h"
 #include "TRenderOptions.h"
-#include "TRenderRun.h"
-
-#include "platform/system/Errors.h"
-#include "platform/system/PrintableText.h"
 
 #include "ZarelVersion.h"
 
 #include <csignal>
 #include <iostream>
 #include <vector>
-
-namespace {
-
-// The window's message, and for a file also the reason, the name printable on a terminal.
-std::string RenderFailureMessage(std::exception_ptr failure)
-{
-    if (!failure)
-        return FailureMessage(failure);
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EFileError& e) {
-        return e.WithReason(PrintableText(e.FileName()));
-    } catch (...) {
-        return FailureMessage(failure);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,15 +35,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    try {
-        // The progress line is gone before a message is printed.
-        TProgress progress(std::cerr);
-        RunRender(options, std::cout, progress);
-    } catch (...) {
-        std::cout.flush();
-        std::cerr << RenderFailureMessage(std::current_exception()) << ".\n";
-        return 1;
-    }
+    if (const int status = RunInRendererModule(options); status != 0)
+        return status;
     // Scripts read the list of files written: losing it is a failure too.
     if (!std::cout.flush()) {
         std::cerr << "zarel-render: cannot write the list of files.\n";

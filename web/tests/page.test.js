@@ -168,9 +168,10 @@ const Downloads = [
   {
     name: 'Save picture as, BMP chosen by keyboard', file: 'cube.bmp', render: ['--steps', '11'],
     save: async (page) => {
+      // Back, Copy picture, Save picture as…: the first line cannot be chosen.
       await page.click('#picture', { button: 'right' });
-      await page.keyboard.press('ArrowDown');
-      await page.keyboard.press('ArrowDown');
+      for (let k = 0; k < 3; ++k)
+        await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
       await page.fill('#save-name', 'cube');
       await page.selectOption('#save-type', 'bmp');
@@ -201,8 +202,7 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(address).origin });
     await page.keyboard.press('Enter');
     await page.click('#picture', { button: 'right', position: { x: 100, y: 100 } });
-    assert.deepEqual(await page.locator('#picture-menu [role=menuitem] span:first-child').allTextContents(),
-      ['Copy picture', 'Save picture as…']);
+    assert.equal(await page.isVisible('#copy-picture'), true);
     const expected = readBmp(renderPicture(['--steps', '1', '--size', '256x257']));
     // The browser hands a pasting program a PNG of its own making: the pixels are what count.
     // The clipboard is written when the copy's promise settles, after the click or key returns.
@@ -258,6 +258,10 @@ test('the step that memory cannot hold shows the error box with the core\'s text
     assert.equal(await page.isVisible('#error-box'), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'next');
     await assertPicture(page, 'out-of-memory', ['--steps', String(performed), '--threads', '1']);
+    // Back goes back from there as from any step.
+    await page.keyboard.press('Backspace');
+    assert.equal(await page.isVisible('#error-box'), false);
+    await assertPicture(page, 'back-after-out-of-memory', ['--steps', String(performed - 1), '--threads', '1']);
   } finally {
     await context.close();
   }
@@ -275,6 +279,307 @@ test('Quit ends the construction in one line and Start again begins anew', async
     assert.equal(await page.evaluate(() => document.activeElement.id), 'next');
     assert.equal(await page.isChecked('#construction'), true);
     await assertPicture(page, 'started-again', ['--steps', '0']);
+  } finally {
+    await context.close();
+  }
+});
+
+// The items of the picture's menu, as the window's: caption, key, whether it has a check mark.
+const MenuItems = [
+  ['back', 'Back', 'Backspace', false],
+  ['copy-picture', 'Copy picture', 'Ctrl+C', false],
+  ['save-picture-as', 'Save picture as…', 'Ctrl+S', false],
+  ['animate-steps', 'Animate steps', '', true],
+  ['colour-edges', 'Colour edges by direction', '', true],
+  ['full-screen', 'Full screen', 'F11', true],
+];
+
+async function chooseFromMenu(page, id) {
+  await page.click('#picture', { button: 'right', position: { x: 20, y: 30 } });
+  await page.click(`#${id}`);
+}
+
+async function isChecked(page, id) {
+  return (await page.getAttribute(`#${id}`, 'aria-checked')) === 'true';
+}
+
+async function downloadedBytes(page, action) {
+  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+async function pressTimes(page, key, count) {
+  for (let k = 0; k < count; ++k)
+    await page.keyboard.press(key);
+}
+
+test('the menu tells the figure on its first line, shows each item\'s key and checks nothing at start', async () => {
+  const { page, context, problems } = await openPage();
+  try {
+    await pressTimes(page, 'Enter', 12);
+    await page.click('#picture', { button: 'right', position: { x: 100, y: 100 } });
+    const lines = await page.locator('#picture-menu .menu-item').evaluateAll((items) =>
+      items.map((item) => [item.id, ...[...item.children].map((part) => part.textContent)]));
+    assert.deepEqual(lines, [['figure', 'n = 3, Complete: 8 vertices, 12 edges'],
+      ...MenuItems.map(([id, caption, key]) => [id, caption, key])]);
+    for (const [id, , , checkable] of MenuItems)
+      assert.equal(await page.getAttribute(`#${id}`, 'role'), checkable ? 'menuitemcheckbox' : 'menuitem', id);
+    for (const id of ['animate-steps', 'colour-edges', 'full-screen'])
+      assert.equal(await isChecked(page, id), false, id);
+    // The first line cannot be chosen: a click leaves the menu open, the keys pass it by.
+    const line = await page.locator('#figure').boundingBox();
+    await page.mouse.click(line.x + 10, line.y + line.height / 2);
+    assert.equal(await page.isVisible('#picture-menu'), true);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'back');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen');
+    await page.keyboard.press('Escape');
+    // After two more steps the line follows the figure.
+    await pressTimes(page, 'Enter', 2);
+    await page.click('#picture', { button: 'right' });
+    assert.equal(await page.textContent('#figure'), 'n = 3, Reflect: 16 vertices, 24 edges');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Shift+F10 and the ContextMenu key open the menu at the picture; the focus comes back after', async () => {
+  const { page, context } = await openPage();
+  try {
+    await page.keyboard.press('Enter');
+    await page.focus('#labels');
+    const corner = await page.locator('#picture').boundingBox();
+    for (const key of ['Shift+F10', 'ContextMenu']) {
+      await page.keyboard.press(key);
+      assert.equal(await page.isVisible('#picture-menu'), true, key);
+      const box = await page.locator('#picture-menu').boundingBox();
+      assert.deepEqual([box.x, box.y], [corner.x, corner.y], key);
+      assert.equal(await page.textContent('#figure'), 'n = 0, Scale: 1 vertex, 0 edges', key);
+      await page.keyboard.press('Escape');
+      assert.equal(await page.isVisible('#picture-menu'), false, key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'labels', key);
+    }
+    // The menu's keys work with it open, and close it.
+    await page.keyboard.press('Shift+F10');
+    await page.keyboard.press('Backspace');
+    assert.equal(await page.isVisible('#picture-menu'), false);
+    await assertPicture(page, 'back-with-the-menu-open', ['--steps', '0']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Backspace and the menu\'s Back take the steps back to the start, where they do nothing', async () => {
+  const { page, context, problems } = await openPage();
+  try {
+    const presses = 6;
+    const ways = [
+      ['Backspace', () => page.keyboard.press('Backspace')],
+      ['the menu\'s Back', () => chooseFromMenu(page, 'back')],
+    ];
+    for (const [way, back] of ways) {
+      await pressTimes(page, 'Enter', presses);
+      for (let left = presses - 1; left >= 0; --left) {
+        await back();
+        await assertPicture(page, `${way}-${left}-left`, ['--steps', String(left)]);
+      }
+      await back();
+      await assertPicture(page, `${way}-at-the-start`, ['--steps', '0']);
+      // Next goes on from the start, the focus where it was.
+      await page.keyboard.press('Enter');
+      await assertPicture(page, `${way}-then-next`, ['--steps', '1']);
+      await page.keyboard.press('Backspace');
+    }
+    // Pic after Back saves what the steps before give, under their name.
+    await pressTimes(page, 'Enter', 11);
+    await page.keyboard.press('Backspace');
+    const saved = await downloadedBytes(page, () => page.click('#pic'));
+    assert.equal(saved.name, 'Zarel02R.bmp');
+    assert.equal(bytesDifference(renderPicture(['--steps', '10', '--size', '256x257']), saved.bytes), null, 'Pic after Back');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A cheap fingerprint of the canvas's pixels, to tell frames apart while they are shown.
+const CanvasHash = `() => {
+  const canvas = document.getElementById('picture');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let hash = 2166136261;
+  for (let at = 0; at < data.length; ++at)
+    hash = Math.imul(hash ^ data[at], 16777619);
+  return hash >>> 0;
+}`;
+
+async function isMoving(page) {
+  return (await page.getAttribute('#picture', 'data-moving')) === 'true';
+}
+
+test('Animate steps: Next shows the step moving, then its own picture; Next, Back and Pic during it', async () => {
+  const { page, context, problems } = await openPage();
+  try {
+    await pressTimes(page, 'Enter', 9);
+    await chooseFromMenu(page, 'animate-steps');
+    assert.equal(await isChecked(page, 'animate-steps'), true);
+    assert.equal(await isMoving(page), false, 'turning it on moves nothing');
+
+    // The Reflect to n = 2: the pictures shown frame by frame until the motion ends.
+    const before = await page.evaluate(`(${CanvasHash})()`);
+    await page.keyboard.press('Enter');
+    const shown = await page.evaluate(`new Promise((resolve) => {
+      const hashes = [];
+      const sample = () => {
+        hashes.push((${CanvasHash})());
+        if (document.getElementById('picture').dataset.moving === 'true')
+          requestAnimationFrame(sample);
+        else
+          requestAnimationFrame(() => resolve(hashes));
+      };
+      sample();
+    })`);
+    const after = await page.evaluate(`(${CanvasHash})()`);
+    const between = new Set(shown.filter((hash) => hash !== before && hash !== after));
+    assert.ok(between.size >= 2, `${between.size} pictures between the steps' own in ${shown.length} frames`);
+    await assertPicture(page, 'moved-reflect', ['--steps', '10']);
+
+    // Next during the Connect's motion ends it and performs the Complete, which moves nothing.
+    await page.keyboard.press('Enter');
+    assert.equal(await isMoving(page), true, 'a Connect moves');
+    await page.keyboard.press('Enter');
+    assert.equal(await isMoving(page), false, 'a Complete does not move');
+    await assertPicture(page, 'next-during-the-motion', ['--steps', '12']);
+
+    // Back during the Scale's motion returns to the picture before it.
+    await page.keyboard.press('Enter');
+    assert.equal(await isMoving(page), true, 'a Scale moves');
+    await page.keyboard.press('Backspace');
+    assert.equal(await isMoving(page), false);
+    await assertPicture(page, 'back-during-the-motion', ['--steps', '12']);
+
+    // Pic during it saves the step's own picture, which then stands.
+    await page.keyboard.press('Enter');
+    assert.equal(await isMoving(page), true);
+    const saved = await downloadedBytes(page, () => page.click('#pic'));
+    assert.equal(saved.name, 'Zarel03S.bmp');
+    assert.equal(bytesDifference(renderPicture(['--steps', '13', '--size', '256x257']), saved.bytes), null, 'Pic during the motion');
+    assert.equal(await isMoving(page), false);
+    await assertPicture(page, 'pic-during-the-motion', ['--steps', '13']);
+
+    // Off again, Next shows the step's picture at once.
+    await chooseFromMenu(page, 'animate-steps');
+    assert.equal(await isChecked(page, 'animate-steps'), false);
+    await page.keyboard.press('Enter');
+    assert.equal(await isMoving(page), false);
+    await assertPicture(page, 'not-animated', ['--steps', '14']);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Colour edges by direction: the picture, Pic and Save picture as have the colours; off, they are as before', async () => {
+  const { page, context, problems } = await openPage();
+  try {
+    await pressTimes(page, 'Enter', 18);
+    const plainPic = await downloadedBytes(page, () => page.click('#pic'));
+    await chooseFromMenu(page, 'colour-edges');
+    assert.equal(await isChecked(page, 'colour-edges'), true);
+    await assertPicture(page, 'colours-on', ['--steps', '18', '--edge-colours']);
+    const pic = await downloadedBytes(page, () => page.click('#pic'));
+    assert.equal(pic.name, 'Zarel04R.bmp');
+    assert.equal(bytesDifference(renderPicture(['--steps', '18', '--size', '256x257', '--edge-colours']), pic.bytes), null, 'Pic');
+    const svg = await downloadedBytes(page, async () => {
+      await chooseFromMenu(page, 'save-picture-as');
+      await page.fill('#save-name', 'cube.svg');
+      await page.click('#save-ok');
+    });
+    assert.equal(svg.name, 'cube.svg');
+    assert.equal(bytesDifference(renderPicture(['--steps', '18', '--size', '256x257', '--edge-colours', '--format', 'svg']),
+      svg.bytes), null, 'Save picture as SVG');
+    // The colours stay through a step.
+    await page.keyboard.press('Enter');
+    await assertPicture(page, 'colours-after-a-step', ['--steps', '19', '--edge-colours']);
+
+    await page.keyboard.press('Backspace');
+    await chooseFromMenu(page, 'colour-edges');
+    assert.equal(await isChecked(page, 'colour-edges'), false);
+    await assertPicture(page, 'colours-off', ['--steps', '18']);
+    const offPic = await downloadedBytes(page, () => page.click('#pic'));
+    assert.equal(bytesDifference(plainPic.bytes, offPic.bytes), null, 'Pic with the colours off again');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Ctrl+S is Save picture as, which offers the kind of file last saved while the page is open', async () => {
+  const { page, context } = await openPage();
+  try {
+    await pressTimes(page, 'Enter', 12);
+    // Whether the page kept the browser from saving itself, seen after the page's own handler.
+    await page.evaluate(() => window.addEventListener('keydown', (event) => {
+      if (event.key.toLowerCase() === 's')
+        document.body.dataset.savePrevented = String(event.defaultPrevented);
+    }));
+    const offered = async () => [await page.inputValue('#save-name'), await page.inputValue('#save-type')];
+    await page.keyboard.press('Control+S');
+    assert.equal(await page.isVisible('#save-dialog'), true);
+    assert.equal(await page.getAttribute('body', 'data-save-prevented'), 'true');
+    assert.deepEqual(await offered(), ['Zarel03.png', 'png']);
+    // In the dialog Ctrl+S opens nothing more, and Backspace edits the name instead of going back.
+    await page.keyboard.press('Control+S');
+    assert.equal(await page.getAttribute('body', 'data-save-prevented'), 'true');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    assert.equal(await page.inputValue('#save-name'), 'Zarel03.pn');
+    await page.selectOption('#save-type', 'svg');
+    await page.fill('#save-name', 'Zarel03');
+    const saved = await downloadedBytes(page, () => page.click('#save-ok'));
+    assert.equal(saved.name, 'Zarel03.svg');
+    await assertPicture(page, 'ctrl-s-changed-nothing', ['--dimension', '3']);
+
+    await page.keyboard.press('Control+S');
+    assert.deepEqual(await offered(), ['Zarel03.svg', 'svg']);
+    // A name's extension decides, and is remembered too.
+    await page.fill('#save-name', 'cube.bmp');
+    await downloadedBytes(page, () => page.keyboard.press('Enter'));
+    await page.keyboard.press('Control+S');
+    assert.deepEqual(await offered(), ['Zarel03.bmp', 'bmp']);
+    await page.click('#save-cancel');
+    // A page opened anew offers PNG again.
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.zarel === 'ready');
+    await page.keyboard.press('Control+S');
+    assert.deepEqual(await offered(), ['Zarel00.png', 'png']);
+  } finally {
+    await context.close();
+  }
+});
+
+// Headless Chromium keeps its window's size in full screen: the re-fit that follows is any
+// resize's, which the first test checks.
+test('F11 and the menu\'s Full screen fill the screen with the page, and F11 again ends it', async () => {
+  const { page, context, problems } = await openPage();
+  try {
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullScreen(), 'HTML');
+    await page.keyboard.press('Shift+F10');
+    assert.equal(await isChecked(page, 'full-screen'), true);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await chooseFromMenu(page, 'full-screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await chooseFromMenu(page, 'full-screen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#picture', { button: 'right' });
+    assert.equal(await isChecked(page, 'full-screen'), false);
+    assert.deepEqual(problems, []);
   } finally {
     await context.close();
   }

@@ -6,6 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+// There is no configuration to share.
+void ShareProcessFontConfiguration() {}
+
 std::optional<TFontFile> MatchFontFile(const std::string&)
 {
     return TFontFile{ZAREL_FONT_FILE, 0};

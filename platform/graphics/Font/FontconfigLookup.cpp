@@ -17,15 +17,20 @@ struct TConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// Fontconfig reads its configuration files and caches here.
+// Set once, before the first lookup.
+bool ProcessConfigurationShared = false;
+
+// Fontconfig reads its configuration files and caches here, unless the process-wide
+// configuration is shared and another library has read them already.
 FcConfig* LoadConfiguration()
 {
     RequireFileDescriptor();
-    return FcInitLoadConfigAndFonts();
+    return ProcessConfigurationShared ? FcConfigReference(nullptr) : FcInitLoadConfigAndFonts();
 }
 
 // A configuration of our own, loaded once and freed at exit, so that the process-wide one other
-// libraries may share is left alone.
+// libraries may share is left alone; or, where that is asked for, a reference to that one,
+// given back at exit.
 FcConfig* Configuration()
 {
     static const std::unique_ptr<FcConfig, TConfigDeleter> config(LoadConfiguration());
@@ -33,6 +38,11 @@ FcConfig* Configuration()
 }
 
 } // namespace
+
+void ShareProcessFontConfiguration()
+{
+    ProcessConfigurationShared = true;
+}
 
 std::optional<TFontFile> MatchFontFile(const std::string& family)
 {

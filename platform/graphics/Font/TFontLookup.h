@@ -16,6 +16,12 @@ struct TFontFile {
     friend bool operator==(const TFontFile&, const TFontFile&) = default;
 };
 
+// Makes the lookup use the process-wide font configuration, which it only reads, instead of one
+// of its own: a toolkit in the same process (the window's) then reads the configuration's files
+// once with the pictures. That configuration lasts as long as the process: one that must free
+// all it took by its exit (the renderer, the tests) keeps its own. Call before the first lookup.
+void ShareProcessFontConfiguration();
+
 // The system's best match for a regular (upright, normal weight) face of the family, which is a
 // stand-in when the family itself is not installed; nullopt when the match names no file.
 std::optional<TFontFile> MatchFontFile(const std::string& family);

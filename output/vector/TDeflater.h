@@ -1,0 +1,25 @@
+#pragma once
+// Pieces of a document compressed one by one into the zlib format (as PDF's FlateDecode reads
+// it) by libdeflate, at a level chosen by the caller: 1 is the fastest, 12 the smallest.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct libdeflate_compressor;
+
+class TDeflater {
+public:
+    // Raises EOutOfMemory when the compressor's tables cannot be had.
+    explicit TDeflater(int level);
+    ~TDeflater();
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+
+    // The piece compressed, valid until the next call.
+    std::span<const std::uint8_t> Compress(std::span<const std::uint8_t> piece);
+
+private:
+    libdeflate_compressor* Compressor = nullptr;
+    std::vector<std::uint8_t> Output;
+};

@@ -1,0 +1,26 @@
+#include "ModuleEntry.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+void* ModuleEntry(const std::string& path, const char* name, std::string& reason)
+{
+    // Each function is bound when first called: a run calls a small part of what the module links.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* entry = module ? dlsym(module, name) : nullptr;
+    if (entry == nullptr) {
+        const char* said = dlerror();
+        reason = said ? said : path + ": " + name + " not found";
+    }
+    return entry;
+}
+
+std::string ProgramFolder()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
+        return "";
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
