@@ -1,4 +1,5 @@
 #include "platform/system/CpuQuota.h"
+#include "platform/system/JobSplit.h"
 #include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -33,16 +36,36 @@ struct TRange {
     bool operator<(const TRange& other) const { return Begin < other.Begin; }
 };
 
-// The ranges ParallelFor hands out, in order of their start.
-std::vector<TRange> RangesOf(std::size_t count, std::size_t grain)
+// Keeps the calling thread busy for at least that long, so that a job of such parts is worth
+// threads whatever else the machine does.
+void Spin(std::chrono::microseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// A part's time that makes a job of a few dozen parts worth every thread, started or not.
+constexpr auto BusyPart = std::max(JobSplit::WorkPerStartedThread, JobSplit::WorkToStartWorkers / 10);
+
+// The ranges ParallelFor hands out, in order of their start, each part taking at least spin.
+std::vector<TRange> RangesOf(std::size_t count, std::size_t grain, std::chrono::microseconds spin)
 {
     std::mutex lock;
     std::set<TRange> ranges;
     TWorkers::ParallelFor(count, grain, [&](std::size_t begin, std::size_t end) {
+        Spin(spin);
         std::lock_guard<std::mutex> hold(lock);
         ranges.insert({begin, end});
     });
     return {ranges.begin(), ranges.end()};
+}
+
+// The threads of this process.
+std::size_t ThreadsRunning()
+{
+    const std::filesystem::path tasks = "/proc/self/task";
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks), {}));
 }
 
 } // namespace
@@ -58,20 +81,24 @@ TEST(WorkersTest, ThreadCountTextsAreWholeNumbersFromOneToTheMaximum)
 
 TEST(WorkersTest, PartsCoverEveryIndexOnceAndKeepTheGrain)
 {
+    // Cheap parts stay on the caller; busy ones are spread over the threads.
     for (const int threads : {1, 3, 8}) {
         TWorkerCount count(threads);
-        for (const auto& [items, grain] : {std::pair<std::size_t, std::size_t>{1, 1}, {1000, 7}, {100000, 1000}, {5, 100}}) {
-            const auto ranges = RangesOf(items, grain);
-            ASSERT_FALSE(ranges.empty());
-            std::size_t next = 0;
-            for (const auto& range : ranges) {
-                EXPECT_EQ(range.Begin, next) << threads << " threads, " << items << " items";
-                EXPECT_LT(range.Begin, range.End);
-                next = range.End;
+        for (const auto spin : {std::chrono::microseconds{0}, std::chrono::microseconds{BusyPart}}) {
+            for (const auto& [items, grain] : {std::pair<std::size_t, std::size_t>{1, 1}, {1000, 37}, {100000, 4000}, {5, 100}}) {
+                const auto ranges = RangesOf(items, grain, spin);
+                ASSERT_FALSE(ranges.empty());
+                std::size_t next = 0;
+                for (const auto& range : ranges) {
+                    EXPECT_EQ(range.Begin, next) << threads << " threads, " << items << " items";
+                    EXPECT_LT(range.Begin, range.End);
+                    EXPECT_TRUE(range.End - range.Begin >= grain || range.End == items);
+                    next = range.End;
+                }
+                EXPECT_EQ(next, items);
             }
-            EXPECT_EQ(next, items);
+            EXPECT_TRUE(RangesOf(0, 10, spin).empty());
         }
-        EXPECT_TRUE(RangesOf(0, 10).empty());
     }
 }
 
@@ -98,7 +125,8 @@ TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
     std::vector<std::atomic<int>> busy(4);
     std::atomic<bool> shared = false;
     std::atomic<bool> outOfRange = false;
-    TWorkers::ParallelFor(4000, 1, [&](std::size_t, std::size_t) {
+    TWorkers::ParallelFor(40, 1, [&](std::size_t, std::size_t) {
+        Spin(BusyPart);
         const int slot = TWorkers::Slot();
         if (slot < 0 || slot >= 4) {
             outOfRange = true;
@@ -112,9 +140,87 @@ TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
     EXPECT_FALSE(shared);
 }
 
-// Waking a worker costs more than a small part gains, and on a busy machine the caller waits for
-// every worker that took a part: a job wakes about one thread for every four parts.
-TEST(WorkersTest, ASmallJobWakesNoMoreWorkersThanItHasParts)
+TEST(WorkersTest, ThreadsGoOnlyToWorkThatPaysForThem)
+{
+    using std::chrono::microseconds;
+    const int most = 15;
+    struct TCase {
+        microseconds Work;
+        std::size_t Parts;
+        int Running;
+        int Threads;
+    };
+    const auto start = JobSplit::WorkToStartWorkers;
+    const auto started = JobSplit::WorkPerStartedThread;
+    const auto warm = JobSplit::WorkPerThread;
+    const TCase cases[] = {
+        // None running: only work that pays for starting the first starts any.
+        {start - microseconds{1}, 1000, 1, 1},
+        {start, 1000, 1, static_cast<int>(std::min<long>(most, start / started))},
+        {start * 100, 1000, 1, most},
+        {start * 100, 3, 1, 3},
+        {start * 100, 1, 1, 1},
+        // Some running: they are worth waking for less, more are started only as that pays.
+        {warm * 2 - microseconds{1}, 1000, 8, 1},
+        {warm * 2, 1000, 8, 2},
+        {warm * 8, 1000, 8, 8},
+        {warm * 12, 1000, 8, 8},
+        {started * 12, 1000, 8, 12},
+        {started * 12, 5, 8, 5},
+    };
+    for (const TCase& job : cases)
+        EXPECT_EQ(JobSplit::ThreadsWorth(job.Work, job.Parts, most, job.Running), job.Threads)
+            << job.Work.count() << " us in " << job.Parts << " parts, " << job.Running << " running";
+    EXPECT_EQ(JobSplit::ThreadsWorth(start * 100, 1000, 1, 1), 1) << "a count of one";
+}
+
+TEST(WorkersTest, AJobTooSmallForAWorkerStartsNone)
+{
+    TWorkerCount count(8);
+    ASSERT_EQ(TWorkers::Count(), 8);
+    const std::size_t before = ThreadsRunning();
+    const auto caller = std::this_thread::get_id();
+    // Twenty cheap parts, below a running worker's worth in any build, twice: the second time
+    // the loop is known and runs in one call.
+    constexpr std::size_t Parts = 20;
+    for (int round = 0; round < 2; ++round) {
+        std::mutex lock;
+        std::vector<TRange> calls;
+        std::atomic<bool> elsewhere = false;
+        TWorkers::ParallelFor(Parts, 1, [&](std::size_t begin, std::size_t end) {
+            if (std::this_thread::get_id() != caller)
+                elsewhere = true;
+            std::lock_guard<std::mutex> hold(lock);
+            calls.push_back({begin, end});
+        });
+        EXPECT_FALSE(elsewhere) << "round " << round;
+        if (round == 1) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].Begin, 0u);
+            EXPECT_EQ(calls[0].End, Parts);
+        }
+    }
+    EXPECT_EQ(ThreadsRunning(), before);
+}
+
+// The most slots of the arenas a job of busy parts ran in: the threads it could take. Each Loop
+// is a loop of its own, not met before.
+template <int Loop>
+int ArenaSlotsOf(std::size_t parts)
+{
+    std::atomic<int> slots = 0;
+    TWorkers::ParallelFor(parts * 100, 100, [&](std::size_t begin, std::size_t) {
+        Spin(JobSplit::WorkToStartWorkers);
+        // The first part runs on the caller before the job is handed on, in no arena.
+        if (begin != 0)
+            slots = std::max(slots.load(), tbb::this_task_arena::max_concurrency());
+    });
+    return slots;
+}
+
+// Waking a worker costs more than a small job gains, and on a busy machine the caller waits for
+// every worker that took a part: a job takes no more threads than it has parts.
+TEST(WorkersTest, AJobWorthThreadsTakesNoMoreThanItHasParts)
 {
     // The count is held to the CPUs the library runs on: 8 fit on the machines the tests run on.
     constexpr int Threads = 8;
@@ -122,24 +228,21 @@ TEST(WorkersTest, ASmallJobWakesNoMoreWorkersThanItHasParts)
         GTEST_SKIP() << "needs " << Threads << " CPUs";
     TWorkerCount count(Threads);
     ASSERT_EQ(TWorkers::Count(), Threads);
-    // The slots of the arena a job runs in: the workers it may wake.
-    const std::pair<std::size_t, int> cases[] = {{4, 4}, {5, 8}, {8, 8}, {9, 8}, {40, 8}};
-    for (const auto& [parts, slots] : cases) {
-        std::atomic<int> most = 0;
-        TWorkers::ParallelFor(parts * 100, 100, [&](std::size_t, std::size_t) {
-            most = std::max(most.load(), tbb::this_task_arena::max_concurrency());
-        });
-        EXPECT_EQ(most.load(), slots) << parts << " parts";
-    }
+    // The arenas have 2, 4 and 8 slots; the parts left after the first decide.
+    EXPECT_EQ(ArenaSlotsOf<1>(3), 2);
+    EXPECT_EQ(ArenaSlotsOf<2>(5), 4);
+    EXPECT_EQ(ArenaSlotsOf<3>(9), 8);
+    EXPECT_EQ(ArenaSlotsOf<4>(40), 8);
 }
 
 TEST(WorkersTest, AnExceptionInAPartReachesTheCallerAfterThePartsStop)
 {
     for (const int threads : {1, 4}) {
         TWorkerCount count(threads);
-        EXPECT_THROW(TWorkers::ParallelFor(10000, 10,
+        EXPECT_THROW(TWorkers::ParallelFor(40, 1,
                                            [](std::size_t begin, std::size_t end) {
-                                               if (begin <= 5000 && 5000 < end)
+                                               Spin(BusyPart);
+                                               if (begin <= 20 && 20 < end)
                                                    throw std::runtime_error("part failed");
                                            }),
                      std::runtime_error);
@@ -172,10 +275,10 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
         // More than the CPUs the thread library runs on would only make it complain.
         setenv("ZAREL_THREADS", "3", 1);
         TWorkers::SetCount(0);
-        if (TWorkers::Count() != std::min(3, tbb::info::default_concurrency()))
+        if (TWorkers::Count() != 1)
             _exit(12);
         TWorkers::SetCount(1024);
-        _exit(TWorkers::Count() == tbb::info::default_concurrency() ? 0 : 13);
+        _exit(TWorkers::Count() == 1 ? 0 : 13);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -190,20 +293,36 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
     }
 }
 
+// The test below in a process of its own: the thread library's workers do not survive a fork,
+// and after one it would count the parent's as its own.
+constexpr const char* RoomTestChild = "ZAREL_WORKERS_TEST_ROOM_CHILD";
+
 TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
-    // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller.
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller,
+    // and the arenas below 16 slots have 2, 4 and 8: the job gets the one of 2.
+    if (std::getenv(RoomTestChild)) {
         if (!LimitAddressSpace(std::uint64_t{40} << 20))
             _exit(10);
         TWorkers::SetCount(16);
-        const int limited = TWorkers::Count();
-        TWorkers::SetCount(1);
-        _exit(limited == 3 && TWorkers::Count() == 1 ? 0 : 11);
+        const std::size_t before = ThreadsRunning();
+        std::atomic<int> slots = 0;
+        TWorkers::ParallelFor(64, 1, [&](std::size_t begin, std::size_t) {
+            Spin(BusyPart);
+            if (begin != 0)
+                slots = std::max(slots.load(), tbb::this_task_arena::max_concurrency());
+        });
+        _exit(slots == 2 && ThreadsRunning() - before == 1 ? 0 : 11);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setenv(RoomTestChild, "1", 1);
+        const char* arguments[] = {"WorkersTest", "--gtest_filter=WorkersTest.NoMoreThreadsThanTheMemoryLeftHasRoomFor", nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        _exit(12);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

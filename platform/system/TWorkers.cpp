@@ -1,6 +1,7 @@
 #include "TWorkers.h"
 
 #include "CpuQuota.h"
+#include "JobSplit.h"
 #include "PrintableText.h"
 #include "WorkerThreads.h"
 
@@ -10,12 +11,35 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <typeinfo>
 #include <thread>
 
 namespace {
 
+// The CPUs the process may run on, and so the most threads the thread library runs at once (more
+// it would only complain about on standard error).
+int ProcessorsInMask()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+#else
+    // Elsewhere (WebAssembly) the system tells only how many CPUs there are.
+    const int count = static_cast<int>(std::thread::hardware_concurrency());
+#endif
+    return std::max(1, count);
+}
+
 int ChosenCount = 0; // 0: not chosen yet
+// Whether the count is the CPUs', which the control group's CPU quota holds down for jobs.
+bool CountFromCpus = false;
+// The most threads a job takes: the count, held to the CPU quota when it is the CPUs'; 0 until
+// the first job worth a worker, so that a run that needs none reads no quota.
+int JobCount = 0;
 
 int DefaultCount()
 {
@@ -25,18 +49,62 @@ int DefaultCount()
         if (const auto count = TWorkers::ParseCount(text))
             return *count;
     }
-    return TWorkers::AvailableProcessors();
+    CountFromCpus = true;
+    return ProcessorsInMask();
 }
 
-// Fewer parts than this run on the calling thread alone.
-constexpr std::size_t MinParts = 4;
+// What an item of each loop costs, for each thread that starts jobs.
+thread_local JobSplit::TItemCosts ItemCosts;
+
+std::size_t PartsOf(std::size_t count, std::size_t grain)
+{
+    return (count + grain - 1) / grain;
+}
+
+std::chrono::nanoseconds WorkOf(double itemNanoseconds, std::size_t count)
+{
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(itemNanoseconds * static_cast<double>(count)));
+}
+
+// The most threads a job takes, read once.
+int JobThreads()
+{
+    if (JobCount == 0) {
+        JobCount = TWorkers::Count();
+        if (CountFromCpus)
+            if (const auto allowed = CpuQuota::AllowedCpus())
+                JobCount = std::clamp(*allowed, 1, JobCount);
+    }
+    return JobCount;
+}
+
+// The threads, the caller's among them, that work in parts is worth.
+int ThreadsWorth(std::chrono::nanoseconds work, std::size_t parts)
+{
+    // No worker runs before the first job worth one has set the jobs' count.
+    const int running = JobCount == 0 ? 1 : WorkerThreads::Running(JobCount);
+    const int worth = JobSplit::ThreadsWorth(work, parts, TWorkers::Count(), running);
+    return worth == 1 ? 1 : std::min(worth, JobThreads());
+}
+
+// The nanoseconds run takes.
+template <typename TRun>
+double NanosecondsOf(TRun&& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
 
 } // namespace
 
 int TWorkers::Count()
 {
-    if (ChosenCount == 0)
-        ChosenCount = WorkerThreads::Usable(DefaultCount());
+    if (ChosenCount == 0) {
+        CountFromCpus = false;
+        ChosenCount = WorkerThreads::Usable(std::min(DefaultCount(), ProcessorsInMask()));
+        JobCount = 0;
+    }
     return ChosenCount;
 }
 
@@ -47,19 +115,14 @@ int TWorkers::Slot()
 
 void TWorkers::SetCount(int count)
 {
-    ChosenCount = count == 0 ? 0 : WorkerThreads::Usable(std::clamp(count, 1, MaxCount));
+    ChosenCount = count == 0 ? 0 : WorkerThreads::Usable(std::min(std::clamp(count, 1, MaxCount), ProcessorsInMask()));
+    CountFromCpus = false;
+    JobCount = 0;
 }
 
 int TWorkers::AvailableProcessors()
 {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-#else
-    // Elsewhere (WebAssembly) the system tells only how many CPUs there are.
-    int count = static_cast<int>(std::thread::hardware_concurrency());
-#endif
+    int count = ProcessorsInMask();
     if (const auto allowed = CpuQuota::AllowedCpus())
         count = std::min(count, *allowed);
     return std::max(1, count);
@@ -71,10 +134,40 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         return;
     grain = std::max<std::size_t>(grain, 1);
     const int threads = Count();
-    // Waking the workers costs more than a few parts gain.
-    if (threads == 1 || count < MinParts * grain) {
+    // A part that starts a job of its own runs it itself: its own job is already spread.
+    if (threads == 1 || count <= grain || WorkerThreads::InsideJob()) {
         body(0, count);
         return;
     }
-    WorkerThreads::Run(threads, count, grain, body);
+    const std::type_info& loop = body.target_type();
+    if (const std::optional<double> cost = ItemCosts.Find(loop)) {
+        const int worth = ThreadsWorth(WorkOf(*cost, count), PartsOf(count, grain));
+        if (worth == 1) {
+            ItemCosts.Note(loop, NanosecondsOf([&] { body(0, count); }) / static_cast<double>(count));
+            return;
+        }
+        // The job's wall time on every thread it took bounds what it would take on one: a job
+        // that turns out small runs on the caller next time, and so is measured again.
+        const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, JobThreads(), 0, count, grain, body); });
+        ItemCosts.Note(loop, wall * worth / static_cast<double>(count));
+        return;
+    }
+    // A loop not met before: the caller runs its parts one by one, timing them, until what is
+    // left is worth the workers.
+    double spent = 0;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t end = count - done <= grain ? count : done + grain;
+        spent += NanosecondsOf([&] { body(done, end); });
+        done = end;
+        const double cost = spent / static_cast<double>(done);
+        ItemCosts.Note(loop, cost);
+        if (spent < std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count())
+            continue;
+        const int worth = ThreadsWorth(WorkOf(cost, count - done), PartsOf(count - done, grain));
+        if (worth > 1) {
+            WorkerThreads::Run(worth, JobThreads(), done, count, grain, body);
+            return;
+        }
+    }
 }

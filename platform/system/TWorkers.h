@@ -2,11 +2,13 @@
 // The threads one operation may split its work over. What callers see stays single-threaded:
 // ParallelFor returns only when every part is done, and nothing runs between operations.
 //
-// The count is the number of CPUs the process may use (its affinity mask, capped by its control
-// group's CPU quota rounded up) unless ZAREL_THREADS or SetCount says otherwise, never more than
-// the CPUs the thread library runs on (more would not run at once), and no more threads than a
-// small part of the memory the process can still get has room for: a thread that cannot be
-// started would end the process. With a count of 1 every part runs on the calling
+// The count is the number of CPUs the process may use (its affinity mask) unless ZAREL_THREADS or
+// SetCount says otherwise, never more than the CPUs the thread library runs on (more would not
+// run at once); with the CPUs' count a job takes no more threads than the control group's CPU
+// quota, rounded up, allows, read at the first job worth a worker. Workers are started only when
+// a job is worth them, and no more than a small part of the memory the process can still get has
+// room for when they start: a thread that cannot be started would end the process, and a job
+// then runs on fewer threads than the count. With a count of 1 every part runs on the calling
 // thread, in order, and no other thread is started; a build without a thread library
 // (ZAREL_WITH_TBB off) always has that count, whatever is asked.
 //
@@ -21,7 +23,7 @@
 
 class TWorkers {
 public:
-    // The most threads ParallelFor uses.
+    // The most threads ParallelFor uses: scratch for each slot is taken for this many.
     static int Count();
     // The number, from 0 to Count() - 1, of the thread running a part: two parts running at once
     // never share it.
@@ -45,8 +47,11 @@ public:
 
     using TBody = std::function<void(std::size_t begin, std::size_t end)>;
     // Calls body on disjoint ranges that together cover [0, count), none shorter than grain but
-    // the last, on up to Count() threads, and returns when all are done: a few parts run on the
-    // calling thread alone, and a job of p parts wakes at most about p / 4 threads, two at
-    // least. The first exception a part raises is raised here once all parts have stopped.
+    // the last, on up to Count() threads, and returns when all are done. A job takes threads
+    // only when its work pays for waking them: the cost of its items is what they cost the last
+    // time the same loop (the same body type) ran on the caller, or for a loop not met before,
+    // what its first parts cost on the caller. A job too small stays on the caller, and no
+    // worker thread is started before the first job worth one. The first exception a part
+    // raises is raised here once all parts have stopped.
     static void ParallelFor(std::size_t count, std::size_t grain, const TBody& body);
 };

@@ -8,16 +8,22 @@
 
 namespace WorkerThreads {
 
-// As many of the wanted threads as the library runs at once and the memory left has room for;
-// 1 in a build without threads.
+// As many of the wanted threads as the library can give; 1 in a build without threads.
 int Usable(int wanted);
+
+// Whether the calling thread is running a part of a job.
+bool InsideJob();
 
 // The slot of the thread running a part, from 0 to the count the job runs with - 1.
 int CurrentSlot();
 
+// The threads, the caller's among them, running for a count: 1 until a job needs more.
+int Running(int count);
+
 // Calls body on disjoint ranges, none shorter than grain but the last, that together cover
-// [0, count), on up to threads threads, and returns once all are done; the first exception a
-// part raises is raised here.
-void Run(int threads, std::size_t count, std::size_t grain, const TWorkers::TBody& body);
+// [first, last), on up to threads of the count's threads (starting those not running yet, as many
+// as the memory left has room for), and returns once all are done; the first exception a part
+// raises is raised here.
+void Run(int threads, int count, std::size_t first, std::size_t last, std::size_t grain, const TWorkers::TBody& body);
 
 } // namespace WorkerThreads

@@ -7,12 +7,22 @@ int WorkerThreads::Usable(int)
     return 1;
 }
 
+bool WorkerThreads::InsideJob()
+{
+    return false;
+}
+
 int WorkerThreads::CurrentSlot()
 {
     return 0;
 }
 
-void WorkerThreads::Run(int, std::size_t count, std::size_t, const TWorkers::TBody& body)
+int WorkerThreads::Running(int)
 {
-    body(0, count);
+    return 1;
+}
+
+void WorkerThreads::Run(int, int, std::size_t first, std::size_t last, std::size_t, const TWorkers::TBody& body)
+{
+    body(first, last);
 }

@@ -4,7 +4,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
-#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -39,7 +38,7 @@ int ThreadsThatFit(int wanted)
     return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), 1 + workers));
 }
 
-// How long the first use waits for every worker to start: the threads are made at once, and a
+// How long starting workers waits for every one of them: the threads are made at once, and a
 // busy machine may only be slow to run them.
 constexpr std::chrono::milliseconds WorkerStartWait{20};
 
@@ -61,21 +60,45 @@ void StartWorkers(tbb::task_arena& arena, int count)
     });
 }
 
-// The arenas for one count: the first with every slot, each next with half as many, down to two.
-// They share one set of workers, started once with the first.
+// Whether this thread is running a part handed out by Run.
+thread_local bool InPart = false;
+
+// Marks the thread as running a part while it lives, a part that throws included.
+struct TInPart {
+    TInPart() { InPart = true; }
+    ~TInPart() { InPart = false; }
+    TInPart(const TInPart&) = delete;
+    TInPart& operator=(const TInPart&) = delete;
+};
+
+// The arenas for one count: one for each power of two below it, from two, and one with every
+// slot. They share one set of workers, started as the jobs need them: no thread is started
+// before a job is worth it, and then no more than its arena's slots.
 struct TArenas {
     int Count = 0;
     std::vector<int> Slots;
     std::vector<std::unique_ptr<tbb::task_arena>> BySize;
+    // How many arenas, from the smallest, have their workers running.
+    std::size_t Running = 0;
 };
 
-// The arena for a job of that many parts: the smallest with a slot for each part, or the largest.
-// A job wakes no more workers than it has parts, and so waits on no more of them when the machine
-// is busy and a worker is not run at once. All are made on first use and again when the count changes.
-tbb::task_arena& Arena(int count, std::size_t parts)
+// The arenas, made after the workers' stack size is set and so put away before it.
+TArenas& Arenas()
 {
     static tbb::global_control stack(tbb::global_control::thread_stack_size, WorkerStackBytes);
     static TArenas arenas;
+    return arenas;
+}
+
+// The arenas' count and the threads running for it; kept apart from the arenas so that asking
+// makes no arena.
+int RunningCount = 0;
+int RunningThreads = 1;
+
+// The arenas for a count, made on first use and again when the count changes.
+TArenas& ArenasFor(int count)
+{
+    TArenas& arenas = Arenas();
     if (arenas.Count != count) {
 #if defined(__GLIBC__)
         // Each thread's first allocation would reserve an allocator arena of its own, tens of
@@ -84,27 +107,54 @@ tbb::task_arena& Arena(int count, std::size_t parts)
         mallopt(M_ARENA_MAX, 1);
 #endif
         arenas = {};
-        for (int slots = count; slots >= 2; slots /= 2) {
+        for (int slots = 2; slots < count; slots *= 2)
             arenas.Slots.push_back(slots);
+        arenas.Slots.push_back(count);
+        for (const int slots : arenas.Slots)
             arenas.BySize.push_back(std::make_unique<tbb::task_arena>(slots));
-        }
         arenas.Count = count;
-        StartWorkers(*arenas.BySize.front(), count);
+        RunningCount = count;
+        RunningThreads = 1;
     }
+    return arenas;
+}
+
+// The arena for a job worth that many threads: the smallest with a slot for each, its workers
+// started first if they are not running yet and the memory left has room for them, else the
+// largest whose workers are running. A job wakes no more workers than it has work for, and so
+// waits on no more of them when the machine is busy and a worker is not run at once.
+tbb::task_arena* Arena(int count, int threads)
+{
+    TArenas& arenas = ArenasFor(count);
     std::size_t level = 0;
-    while (level + 1 < arenas.Slots.size() && static_cast<std::size_t>(arenas.Slots[level + 1]) >= parts)
+    while (level + 1 < arenas.Slots.size() && arenas.Slots[level] < threads)
         ++level;
-    return *arenas.BySize[level];
+    while (level >= arenas.Running) {
+        if (ThreadsThatFit(arenas.Slots[level]) == arenas.Slots[level]) {
+            StartWorkers(*arenas.BySize[level], arenas.Slots[level]);
+            arenas.Running = level + 1;
+            RunningThreads = arenas.Slots[level];
+            break;
+        }
+        if (level == 0)
+            return nullptr;
+        --level;
+    }
+    return arenas.BySize[level].get();
 }
 
 } // namespace
 
 int WorkerThreads::Usable(int wanted)
 {
-    if (wanted <= 1)
-        return 1;
-    // The library runs no more than its CPUs anyway, and asked for more it says so on standard error.
-    return ThreadsThatFit(std::min(wanted, std::max(1, tbb::info::default_concurrency())));
+    // Asking the library or the memory now would cost every run, most of which start no thread:
+    // the room is checked when workers are started.
+    return std::max(1, wanted);
+}
+
+bool WorkerThreads::InsideJob()
+{
+    return InPart;
 }
 
 int WorkerThreads::CurrentSlot()
@@ -113,10 +163,29 @@ int WorkerThreads::CurrentSlot()
     return slot < 0 ? 0 : slot;
 }
 
-void WorkerThreads::Run(int threads, std::size_t count, std::size_t grain, const TWorkers::TBody& body)
+int WorkerThreads::Running(int count)
 {
-    Arena(threads, count / grain).execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
-                          [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
+    return RunningCount == count ? RunningThreads : 1;
+}
+
+void WorkerThreads::Run(int threads, int count, std::size_t first, std::size_t last, std::size_t grain,
+                        const TWorkers::TBody& body)
+{
+    tbb::task_arena* arena = Arena(count, threads);
+    if (!arena) {
+        body(first, last);
+        return;
+    }
+    // One part at a time, so that every range but the last is grain long, and a worker the
+    // system stops for a while holds up no more than the part it took.
+    const std::size_t parts = (last - first + grain - 1) / grain;
+    arena->execute([&] {
+        tbb::parallel_for(
+            std::size_t{0}, parts, std::size_t{1},
+            [&](std::size_t part) {
+                const TInPart marked;
+                body(first + part * grain, std::min(last, first + (part + 1) * grain));
+            },
+            tbb::simple_partitioner{});
     });
 }
