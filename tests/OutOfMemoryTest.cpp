@@ -11,6 +11,7 @@
 #include "support/FileReader.h"
 #include "support/TTempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -113,7 +114,10 @@ TEST(OutOfMemory, RendererEndsWithTheMessageUnderAnAddressSpaceLimit)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(ReadFileText(logs.Path() / "err"), "Out of memory.\n");
+    // Which request meets the limit first, a step's or the next picture's file buffer, depends on
+    // how close the figure's growth brings it: either ends the run with its own message.
+    EXPECT_THAT(ReadFileText(logs.Path() / "err"),
+        testing::AnyOf("Out of memory.\n", "Out of memory while expanding memory stream.\n"));
     // Every picture before the failing step is written and listed, in order.
     std::istringstream out(ReadFileText(logs.Path() / "out"));
     std::vector<std::string> listed;
