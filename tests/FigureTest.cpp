@@ -719,12 +719,13 @@ namespace {
 void ExpectTargetRangesMatchTheLists(const TFigure& figure)
 {
     const std::size_t count = figure.Count();
+    const TFigure::TNamedAfterSteps named = figure.NamedAfterSteps();
     for (std::size_t first = 0; first < count; ++first)
         for (std::size_t last = first + 1; last <= count; ++last) {
             std::vector<bool> read(count), worked(count);
             for (const std::int32_t k : figure.EdgesOfRange(first, last))
                 read[static_cast<std::size_t>(k)] = true;
-            const bool given = figure.ForEachTargetRange(first, last, [&](std::size_t a, std::size_t b) {
+            const bool given = figure.ForEachTargetRange(first, last, named, [&](std::size_t a, std::size_t b) {
                 ASSERT_LT(a, b);
                 ASSERT_LE(b, count);
                 std::fill(worked.begin() + static_cast<std::ptrdiff_t>(a), worked.begin() + static_cast<std::ptrdiff_t>(b), true);

@@ -242,17 +242,12 @@ struct TMappedRange {
     std::int64_t Offset;
 };
 
-struct TRange {
-    std::int64_t First;
-    std::int64_t Last;
-};
-
 // The ranges in order, those that meet or touch joined.
-void JoinRanges(std::vector<TRange>& ranges)
+void JoinRanges(std::vector<TFigure::TRange>& ranges)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.First < b.First; });
+    std::sort(ranges.begin(), ranges.end(), [](const TFigure::TRange& a, const TFigure::TRange& b) { return a.First < b.First; });
     std::size_t kept = 0;
-    for (const TRange& range : ranges) {
+    for (const TFigure::TRange& range : ranges) {
         if (kept > 0 && range.First <= ranges[kept - 1].Last)
             ranges[kept - 1].Last = std::max(ranges[kept - 1].Last, range.Last);
         else
@@ -268,13 +263,10 @@ void JoinRanges(std::vector<TRange>& ranges)
 // old ones, lists and all; a range in that half goes on as its mirror image. A range of all the
 // vertices of its step names what every list then named, worked out once from the first step
 // on: else the ranges would double at every step below their length.
-bool TFigure::ForEachTargetRange(std::size_t first, std::size_t last,
-                                 const std::function<void(std::size_t, std::size_t)>& take) const
+TFigure::TNamedAfterSteps TFigure::NamedAfterSteps() const
 {
-    assert(first <= last && last <= Store->Count);
     const std::vector<TStore::TNote>& done = Store->Done;
-    // named[j]: the vertices all lists name after the first j steps.
-    std::vector<std::vector<TRange>> named(done.size() + 1);
+    TNamedAfterSteps named(done.size() + 1);
     std::int64_t count = 1;
     for (std::size_t j = 0; j < done.size(); ++j) {
         named[j + 1] = named[j];
@@ -288,9 +280,20 @@ bool TFigure::ForEachTargetRange(std::size_t first, std::size_t last,
         }
         JoinRanges(now);
         if (now.size() > MaxTargetRanges)
-            return false;
+            return {};
     }
     assert(count == static_cast<std::int64_t>(Store->Count));
+    return named;
+}
+
+bool TFigure::ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
+                                 const std::function<void(std::size_t, std::size_t)>& take) const
+{
+    assert(first <= last && last <= Store->Count);
+    const std::vector<TStore::TNote>& done = Store->Done;
+    if (named.size() != done.size() + 1)
+        return false;
+    auto count = static_cast<std::int64_t>(Store->Count);
     std::vector<TMappedRange> ranges{{static_cast<std::int64_t>(first), static_cast<std::int64_t>(last), 1, 0}};
     std::vector<TMappedRange> targets;
     for (std::size_t j = done.size(); j-- > 0 && !ranges.empty();) {

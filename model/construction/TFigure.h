@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class TFigure {
 public:
@@ -72,8 +73,17 @@ public:
     // edge lists of vertices first .. last - 1 name (ranges may overlap), worked out from the
     // steps done rather than read from the lists: its work grows with the steps, not with the
     // entries. False, having called nothing, where the ranges would be more than MaxTargetRanges.
+    // `named` is what NamedAfterSteps gave for the figure as it is now.
     static constexpr std::size_t MaxTargetRanges = 256;
-    bool ForEachTargetRange(std::size_t first, std::size_t last,
+    struct TRange {
+        std::int64_t First;
+        std::int64_t Last;
+    };
+    // The vertices all edge lists named after each number of the steps done, as joined ranges;
+    // empty where they would be more than MaxTargetRanges.
+    using TNamedAfterSteps = std::vector<std::vector<TRange>>;
+    TNamedAfterSteps NamedAfterSteps() const;
+    bool ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
                             const std::function<void(std::size_t, std::size_t)>& take) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;

@@ -308,6 +308,10 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
             Layered = now;
         return false;
     }
+    if (read == &TGraphPainter::ReadPairs)
+        Named = figure.NamedAfterSteps();
+    if (read == &TGraphPainter::ReadPairs)
+        Named = figure.NamedAfterSteps();
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
         static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
@@ -459,7 +463,7 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
         }
         // A run of many entries has its targets worked out from the steps instead of read.
         const bool fromSteps = entries.size() >= figure.StepsDone() * EntriesPerStepForRanges
-                               && figure.ForEachTargetRange(from, to, [&](std::size_t a, std::size_t b) {
+                               && figure.ForEachTargetRange(from, to, Named, [&](std::size_t a, std::size_t b) {
                                       Locator.ForEachRunIn(a, b, [&](std::size_t, std::size_t, std::uint32_t q) { seen[q] = 1; });
                                   });
         if (!fromSteps)
