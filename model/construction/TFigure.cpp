@@ -258,11 +258,8 @@ void JoinRanges(std::vector<TFigure::TRange>& ranges)
 
 } // namespace
 
-// From the last step back: a Connect gave the first-half vertices of each range their partners
-// c - 1 - k, and a Reflect made the vertices of its new half the mirror images 2c - 1 - k of the
-// old ones, lists and all; a range in that half goes on as its mirror image. A range of all the
-// vertices of its step names what every list then named, worked out once from the first step
-// on: else the ranges would double at every step below their length.
+// From the first step on: a Reflect adds the mirror images of what was named, a Connect the
+// second half, every partner of the first.
 TFigure::TNamedAfterSteps TFigure::NamedAfterSteps() const
 {
     const std::vector<TStore::TNote>& done = Store->Done;
@@ -286,6 +283,11 @@ TFigure::TNamedAfterSteps TFigure::NamedAfterSteps() const
     return named;
 }
 
+// From the last step back: a Connect gave the first-half vertices of each range their partners
+// c - 1 - k, and a Reflect made the vertices of its new half the mirror images 2c - 1 - k of the
+// old ones, lists and all; a range in that half goes on as its mirror image. A range of all the
+// vertices of its step names what every list then named, worked out once from the first step
+// on: else the ranges would double at every step below their length.
 bool TFigure::ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
                                  const std::function<void(std::size_t, std::size_t)>& take) const
 {

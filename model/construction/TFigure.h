@@ -69,11 +69,7 @@ public:
     std::span<const std::int32_t> Edges(std::size_t k) const;
     // The edge lists of vertices first .. last - 1, one after another in vertex order.
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
-    // Calls take(a, b) for ranges of vertices [a, b) whose union is the set of vertices that the
-    // edge lists of vertices first .. last - 1 name (ranges may overlap), worked out from the
-    // steps done rather than read from the lists: its work grows with the steps, not with the
-    // entries. False, having called nothing, where the ranges would be more than MaxTargetRanges.
-    // `named` is what NamedAfterSteps gave for the figure as it is now.
+    // The most ranges of vertices the two below work with.
     static constexpr std::size_t MaxTargetRanges = 256;
     struct TRange {
         std::int64_t First;
@@ -83,6 +79,11 @@ public:
     // empty where they would be more than MaxTargetRanges.
     using TNamedAfterSteps = std::vector<std::vector<TRange>>;
     TNamedAfterSteps NamedAfterSteps() const;
+    // Calls take(a, b) for ranges of vertices [a, b) whose union is the set of vertices that the
+    // edge lists of vertices first .. last - 1 name (ranges may overlap), worked out from the
+    // steps done rather than read from the lists: its work grows with the steps, not with the
+    // entries. `named` is what NamedAfterSteps gave for the figure as it is now. False, having
+    // called nothing, where the ranges would be more than MaxTargetRanges.
     bool ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
                             const std::function<void(std::size_t, std::size_t)>& take) const;
     // All edge entries of the figure.
