@@ -712,3 +712,53 @@ TEST(FigureTest, DirectionIsTheCoordinateAnEdgeChanges)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the target ranges of every range of vertices give exactly the vertices its lists name.
+void ExpectTargetRangesMatchTheLists(const TFigure& figure)
+{
+    const std::size_t count = figure.Count();
+    const TFigure::TNamedAfterSteps named = figure.NamedAfterSteps();
+    for (std::size_t first = 0; first < count; ++first)
+        for (std::size_t last = first + 1; last <= count; ++last) {
+            std::vector<bool> read(count), worked(count);
+            for (const std::int32_t k : figure.EdgesOfRange(first, last))
+                read[static_cast<std::size_t>(k)] = true;
+            const bool given = figure.ForEachTargetRange(first, last, named, [&](std::size_t a, std::size_t b) {
+                ASSERT_LT(a, b);
+                ASSERT_LE(b, count);
+                std::fill(worked.begin() + static_cast<std::ptrdiff_t>(a), worked.begin() + static_cast<std::ptrdiff_t>(b), true);
+            });
+            ASSERT_TRUE(given) << first << ".." << last;
+            ASSERT_EQ(worked, read) << "vertices " << first << ".." << last << " after " << figure.StepsDone() << " steps";
+        }
+}
+
+TEST(FigureTest, TargetRangesAreTheVerticesTheListsName)
+{
+    const TStepFunction S = &TFigure::Scale, R = &TFigure::Reflect, C = &TFigure::Connect, L = &TFigure::Complete;
+    const std::vector<std::vector<TStepFunction>> sequences = {
+        CycleSteps(6),
+        {R, R, R, C, C, L, L, S, R, C, R, C, L},
+        {L, C, R, S, C, R, L, R, S, C, R, C},
+        {R, C, C, C, R, R, C, R, C, C},
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        SCOPED_TRACE("sequence " + std::to_string(i));
+        TFigure figure;
+        for (const TStepFunction step : sequences[i]) {
+            (figure.*step)();
+            ExpectTargetRangesMatchTheLists(figure);
+        }
+        // Steps taken back and others done instead.
+        figure.Back();
+        figure.Back();
+        ExpectTargetRangesMatchTheLists(figure);
+        figure.Connect();
+        figure.Reflect();
+        ExpectTargetRangesMatchTheLists(figure);
+    }
+}
+
+} // namespace

@@ -231,6 +231,112 @@ std::size_t TFigure::EdgeEntryCount() const
     return Store->EntryCount;
 }
 
+namespace {
+
+// Vertices [First, Last) of the figure at some earlier step, each standing for vertex
+// Sign * k + Offset of today's figure.
+struct TMappedRange {
+    std::int64_t First;
+    std::int64_t Last;
+    std::int64_t Sign;
+    std::int64_t Offset;
+};
+
+// The ranges in order, those that meet or touch joined.
+void JoinRanges(std::vector<TFigure::TRange>& ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const TFigure::TRange& a, const TFigure::TRange& b) { return a.First < b.First; });
+    std::size_t kept = 0;
+    for (const TFigure::TRange& range : ranges) {
+        if (kept > 0 && range.First <= ranges[kept - 1].Last)
+            ranges[kept - 1].Last = std::max(ranges[kept - 1].Last, range.Last);
+        else
+            ranges[kept++] = range;
+    }
+    ranges.resize(kept);
+}
+
+} // namespace
+
+// From the first step on: a Reflect adds the mirror images of what was named, a Connect the
+// second half, every partner of the first.
+TFigure::TNamedAfterSteps TFigure::NamedAfterSteps() const
+{
+    const std::vector<TStore::TNote>& done = Store->Done;
+    TNamedAfterSteps named(done.size() + 1);
+    std::int64_t count = 1;
+    for (std::size_t j = 0; j < done.size(); ++j) {
+        named[j + 1] = named[j];
+        std::vector<TRange>& now = named[j + 1];
+        if (done[j].Step == TStep::Reflect) {
+            for (const TRange& range : named[j])
+                now.push_back({2 * count - range.Last, 2 * count - range.First});
+            count *= 2;
+        } else if (done[j].Step == TStep::Connect && count / 2 > 0) {
+            now.push_back({count - count / 2, count});
+        }
+        JoinRanges(now);
+        if (now.size() > MaxTargetRanges)
+            return {};
+    }
+    assert(count == static_cast<std::int64_t>(Store->Count));
+    return named;
+}
+
+// From the last step back: a Connect gave the first-half vertices of each range their partners
+// c - 1 - k, and a Reflect made the vertices of its new half the mirror images 2c - 1 - k of the
+// old ones, lists and all; a range in that half goes on as its mirror image. A range of all the
+// vertices of its step names what every list then named, worked out once from the first step
+// on: else the ranges would double at every step below their length.
+bool TFigure::ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
+                                 const std::function<void(std::size_t, std::size_t)>& take) const
+{
+    assert(first <= last && last <= Store->Count);
+    const std::vector<TStore::TNote>& done = Store->Done;
+    if (named.size() != done.size() + 1)
+        return false;
+    auto count = static_cast<std::int64_t>(Store->Count);
+    std::vector<TMappedRange> ranges{{static_cast<std::int64_t>(first), static_cast<std::int64_t>(last), 1, 0}};
+    std::vector<TMappedRange> targets;
+    for (std::size_t j = done.size(); j-- > 0 && !ranges.empty();) {
+        std::erase_if(ranges, [&](const TMappedRange& range) {
+            if (range.First != 0 || range.Last != count)
+                return false;
+            for (const TRange& n : named[j + 1])
+                targets.push_back({n.First, n.Last, range.Sign, range.Offset});
+            return true;
+        });
+        if (done[j].Step == TStep::Reflect) {
+            const std::int64_t c = count / 2;
+            for (std::size_t r = 0, size = ranges.size(); r < size; ++r) {
+                TMappedRange& range = ranges[r];
+                if (range.Last > c) {
+                    const std::int64_t from = std::max(range.First, c);
+                    const TMappedRange image{2 * c - range.Last, 2 * c - from, -range.Sign,
+                                             range.Sign * (2 * c - 1) + range.Offset};
+                    range.Last = from;
+                    ranges.push_back(image);
+                }
+            }
+            std::erase_if(ranges, [](const TMappedRange& range) { return range.First >= range.Last; });
+            count = c;
+        } else if (done[j].Step == TStep::Connect) {
+            const std::int64_t h = count / 2;
+            for (const TMappedRange& range : ranges)
+                if (range.First < h)
+                    targets.push_back({count - std::min(range.Last, h), count - range.First, range.Sign, range.Offset});
+        }
+        if (ranges.size() + targets.size() > MaxTargetRanges)
+            return false;
+    }
+    for (const TMappedRange& t : targets) {
+        const std::int64_t a = t.Sign * t.First + t.Offset;
+        const std::int64_t b = t.Sign * (t.Last - 1) + t.Offset;
+        take(static_cast<std::size_t>(std::min(a, b)), static_cast<std::size_t>(std::max(a, b) + 1));
+    }
+    return true;
+}
+
 TVertex TFigure::Vertex(std::size_t k) const
 {
     return {Angle(k), Label(k), Edges(k)};

@@ -14,9 +14,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class TFigure {
 public:
@@ -67,6 +69,23 @@ public:
     std::span<const std::int32_t> Edges(std::size_t k) const;
     // The edge lists of vertices first .. last - 1, one after another in vertex order.
     std::span<const std::int32_t> EdgesOfRange(std::size_t first, std::size_t last) const;
+    // The most ranges of vertices the two below work with.
+    static constexpr std::size_t MaxTargetRanges = 256;
+    struct TRange {
+        std::int64_t First;
+        std::int64_t Last;
+    };
+    // The vertices all edge lists named after each number of the steps done, as joined ranges;
+    // empty where they would be more than MaxTargetRanges.
+    using TNamedAfterSteps = std::vector<std::vector<TRange>>;
+    TNamedAfterSteps NamedAfterSteps() const;
+    // Calls take(a, b) for ranges of vertices [a, b) whose union is the set of vertices that the
+    // edge lists of vertices first .. last - 1 name (ranges may overlap), worked out from the
+    // steps done rather than read from the lists: its work grows with the steps, not with the
+    // entries. `named` is what NamedAfterSteps gave for the figure as it is now. False, having
+    // called nothing, where the ranges would be more than MaxTargetRanges.
+    bool ForEachTargetRange(std::size_t first, std::size_t last, const TNamedAfterSteps& named,
+                            const std::function<void(std::size_t, std::size_t)>& take) const;
     // All edge entries of the figure.
     std::size_t EdgeEntryCount() const;
     // Names of the state of the angles, of the edge lists and of the labels: each change names a

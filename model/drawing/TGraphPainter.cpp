@@ -66,6 +66,10 @@ void MarkTargets(std::span<const std::int32_t> entries, const TVertexLocator::TP
 // a longer one marks its targets first and gathers the marks a word of the row at a time.
 constexpr std::size_t ShortRunDivisor = 16;
 
+// A run's targets are worked out from the steps done when it has this many entries for each
+// step: the work of that grows with the steps, a read of the entries with the entries.
+constexpr std::size_t EntriesPerStepForRanges = 16;
+
 // Words of a row of the pair table: a row of its own for each vertex point.
 std::size_t RowWords(std::size_t pointCount)
 {
@@ -304,6 +308,10 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
             Layered = now;
         return false;
     }
+    if (read == &TGraphPainter::ReadPairs)
+        Named = figure.NamedAfterSteps();
+    if (read == &TGraphPainter::ReadPairs)
+        Named = figure.NamedAfterSteps();
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
         static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
@@ -453,7 +461,13 @@ bool TGraphPainter::ReadPairs(const TFigure& figure, std::size_t first, std::siz
             }
             return;
         }
-        MarkTargets(entries, pointOf, count, seen.data());
+        // A run of many entries has its targets worked out from the steps instead of read.
+        const bool fromSteps = entries.size() >= figure.StepsDone() * EntriesPerStepForRanges
+                               && figure.ForEachTargetRange(from, to, Named, [&](std::size_t a, std::size_t b) {
+                                      Locator.ForEachRunIn(a, b, [&](std::size_t, std::size_t, std::uint32_t q) { seen[q] = 1; });
+                                  });
+        if (!fromSteps)
+            MarkTargets(entries, pointOf, count, seen.data());
         if (seen[pointCount]) {
             // An entry names no vertex: only the entries before it count.
             missingVertex = true;

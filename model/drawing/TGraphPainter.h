@@ -122,6 +122,8 @@ private:
     // Marks the lines of the entries of vertices [first, last) in the edge layer, up to the first
     // entry that names no vertex; false when there is one. Parts may run at once.
     bool ReadPairs(const TFigure& figure, std::size_t first, std::size_t last);
+    // For ReadPairs: the figure's named vertices after each step, worked out before the read.
+    TFigure::TNamedAfterSteps Named;
     bool ReadRuns(const TFigure& figure, std::size_t first, std::size_t last);
     // Adds the entries the last Connect gave: vertex i of the first half to Count() - 1 - i.
     void AddPartners(const TFigure& figure, const TEllipse& vertices);
