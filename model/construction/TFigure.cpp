@@ -526,6 +526,23 @@ std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint32_t* offsets, std
     return longest;
 }
 
+// MoveFirstHalf on one thread, in one pass, together with the first half's new offsets: from the top down,
+// list i moves up by i entries over places only its own old entries and the moved lists' held,
+// and offset i + 1, which no list below reads, takes its new value as soon as list i has moved.
+std::size_t MoveFirstHalfAlone(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
+{
+    std::size_t longest = 0;
+    for (std::size_t i = c / 2; i-- > 0;) {
+        const std::size_t size = offsets[i + 1] - offsets[i];
+        std::int32_t* to = edges + offsets[i] + i;
+        std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
+        to[size] = static_cast<std::int32_t>(c - 1 - i);
+        offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
+        longest = std::max(longest, size + 1);
+    }
+    return longest;
+}
+
 } // namespace
 
 void TFigure::Connect()
@@ -552,10 +569,14 @@ void TFigure::Connect()
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end. The offsets are the old ones until every list has moved.
-    const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
-    TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
+    // partner at the end. On one thread that pass also sets the first half's offsets; the parts
+    // on many threads read the old offsets until every list has moved.
+    const bool alone = TWorkers::Count() == 1;
+    const std::size_t moved = alone ? MoveFirstHalfAlone(edges, offsets, c) : MoveFirstHalf(edges, offsets, c);
+    const std::size_t longest = std::max(s.LongestList, moved);
+    const std::size_t firstOld = alone ? h + 1 : 0;
+    TWorkers::ParallelFor(c + 1 - firstOld, VerticesPerPart, [offsets, h, firstOld](std::size_t first, std::size_t last) {
+        for (std::size_t i = firstOld + first; i < firstOld + last; ++i)
             offsets[i] = static_cast<std::uint32_t>(offsets[i] + std::min(i, h));
     });
     s.Note(TStep::Connect);
