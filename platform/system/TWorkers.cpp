@@ -41,16 +41,13 @@ bool CountFromCpus = false;
 // the first job worth a worker, so that a run that needs none reads no quota.
 int JobCount = 0;
 
-int DefaultCount()
+// The count the setting asks for, if it holds one.
+std::optional<int> SettingCount()
 {
-    if (const char* text = std::getenv(TWorkers::SettingName)) {
-        // A value that is no count is left to the callers that check it: zarel-render refuses
-        // it, the window names it.
-        if (const auto count = TWorkers::ParseCount(text))
-            return *count;
-    }
-    CountFromCpus = true;
-    return ProcessorsInMask();
+    // A value that is no count is left to the callers that check it: zarel-render refuses it,
+    // the window names it.
+    const char* text = std::getenv(TWorkers::SettingName);
+    return text ? TWorkers::ParseCount(text) : std::nullopt;
 }
 
 // What an item of each loop costs, for each thread that starts jobs.
@@ -101,8 +98,10 @@ double NanosecondsOf(TRun&& run)
 int TWorkers::Count()
 {
     if (ChosenCount == 0) {
-        CountFromCpus = false;
-        ChosenCount = WorkerThreads::Usable(std::min(DefaultCount(), ProcessorsInMask()));
+        const int cpus = ProcessorsInMask();
+        const std::optional<int> setting = SettingCount();
+        CountFromCpus = !setting;
+        ChosenCount = WorkerThreads::Usable(std::min(setting.value_or(cpus), cpus));
         JobCount = 0;
     }
     return ChosenCount;
