@@ -41,7 +41,10 @@ group_folder() {
   done </proc/self/mountinfo
 }
 
-read -r version parent < <(group_folder) || true
+# Read after the search has ended: a process substitution's end can come as a signal in the middle
+# of a later write to the group, and the kernel refuses a limit with a signal pending.
+found=$(group_folder) || true
+read -r version parent <<<"$found" || true
 [ -n "${parent:-}" ] || skip "no memory control group found"
 group=$parent/zarel-render-memory-limit.$$
 work=$(mktemp -d)
@@ -52,13 +55,27 @@ else
   limit_file=memory.max peak_file=memory.peak
 fi
 
+# Writes the value into the group's setting; a signal that comes during the write makes the kernel
+# refuse it ("Interrupted system call"), so it is tried again a few times.
+set_value() {
+  local value=$1 file=$2 try
+  for try in 1 2 3 4 5; do
+    if echo "$value" 2>/dev/null >"$file"; then return 0; fi
+  done
+  return 1
+}
+
 # A new group for each run: the peak it reports is of its whole life.
 make_group() {
   mkdir "$group" 2>/dev/null || skip "cannot make a memory control group under $parent"
-  echo $Limit >"$group/$limit_file" 2>/dev/null || skip "cannot set a memory limit in $group"
+  set_value $Limit "$group/$limit_file" || skip "cannot set a memory limit in $group"
   # Swap would let the process go past the limit slowly instead of being killed.
-  if [ -e "$group/memory.memsw.limit_in_bytes" ]; then echo $Limit >"$group/memory.memsw.limit_in_bytes"; fi
-  if [ -e "$group/memory.swap.max" ]; then echo 0 >"$group/memory.swap.max"; fi
+  if [ -e "$group/memory.memsw.limit_in_bytes" ]; then
+    set_value $Limit "$group/memory.memsw.limit_in_bytes" || fail "cannot set the swap limit in $group"
+  fi
+  if [ -e "$group/memory.swap.max" ]; then
+    set_value 0 "$group/memory.swap.max" || fail "cannot turn swap off in $group"
+  fi
 }
 
 # Runs zarel-render in a new group, in a fresh folder, with the arguments; its status in $status
