@@ -1,6 +1,7 @@
 #include "TFigure.h"
 
 #include "platform/system/Errors.h"
+#include "platform/system/StreamCopy.h"
 #include "platform/system/TWorkers.h"
 #include "TGrowArray.h"
 #include "TwoPi.h"
@@ -449,7 +450,7 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     for (std::size_t top = end; top > begin;) {
         const std::size_t bottom = top - std::min(shift, top - begin);
         TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
-            std::memcpy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+            StreamCopy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
         });
         top = bottom;
     }
@@ -526,16 +527,44 @@ std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint32_t* offsets, std
     return longest;
 }
 
+// Entries a list of one pass is copied by at a time, and how far below the list being moved the
+// pass asks for the entries it will read and the places it will write: far enough that they
+// have come by the time it gets there.
+constexpr std::size_t WindowEntries = 8;
+constexpr std::size_t PrefetchEntries = 2048;
+
+// Copies a list of `size` entries in whole windows from its end down; the windows below its start
+// read and write up to 2 * WindowEntries entries below `from` and `to`.
+void CopyInWindows(std::int32_t* to, const std::int32_t* from, std::size_t size)
+{
+    constexpr std::size_t WindowBytes = WindowEntries * sizeof(std::int32_t);
+    const auto end = static_cast<std::ptrdiff_t>(size);
+    std::memcpy(to + end - WindowEntries, from + end - WindowEntries, WindowBytes);
+    std::memcpy(to + end - 2 * WindowEntries, from + end - 2 * WindowEntries, WindowBytes);
+    for (std::ptrdiff_t k = end - 2 * static_cast<std::ptrdiff_t>(WindowEntries); k > 0; k -= WindowEntries)
+        std::memcpy(to + k - WindowEntries, from + k - WindowEntries, WindowBytes);
+}
+
 // MoveFirstHalf on one thread, in one pass, together with the first half's new offsets: from the top down,
 // list i moves up by i entries over places only its own old entries and the moved lists' held,
 // and offset i + 1, which no list below reads, takes its new value as soon as list i has moved.
+// A list is copied in windows whose part below it lands on the places of the lists below, which
+// are written after it, and reads what lies below its entries; from list 2 * WindowEntries and
+// PrefetchEntries entries up, that is all still the figure's and none of it is read later.
 std::size_t MoveFirstHalfAlone(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
 {
     std::size_t longest = 0;
     for (std::size_t i = c / 2; i-- > 0;) {
         const std::size_t size = offsets[i + 1] - offsets[i];
+        const std::int32_t* from = edges + offsets[i];
         std::int32_t* to = edges + offsets[i] + i;
-        std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
+        if (i >= 2 * WindowEntries && offsets[i] >= PrefetchEntries) {
+            __builtin_prefetch(from - PrefetchEntries, 0, 0);
+            __builtin_prefetch(to - PrefetchEntries, 1, 0);
+            CopyInWindows(to, from, size);
+        } else {
+            std::memmove(to, from, size * sizeof(std::int32_t));
+        }
         to[size] = static_cast<std::int32_t>(c - 1 - i);
         offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
         longest = std::max(longest, size + 1);
@@ -576,8 +605,14 @@ void TFigure::Connect()
     const std::size_t longest = std::max(s.LongestList, moved);
     const std::size_t firstOld = alone ? h + 1 : 0;
     TWorkers::ParallelFor(c + 1 - firstOld, VerticesPerPart, [offsets, h, firstOld](std::size_t first, std::size_t last) {
-        for (std::size_t i = firstOld + first; i < firstOld + last; ++i)
-            offsets[i] = static_cast<std::uint32_t>(offsets[i] + std::min(i, h));
+        // Below h each offset grows by its index, from h on all by h: two loops the compiler
+        // turns into vector adds.
+        const std::size_t begin = firstOld + first, end = firstOld + last, split = std::clamp(h, begin, end);
+        for (std::size_t i = begin; i < split; ++i)
+            offsets[i] = static_cast<std::uint32_t>(offsets[i] + i);
+        const auto shift = static_cast<std::uint32_t>(h);
+        for (std::size_t i = split; i < end; ++i)
+            offsets[i] += shift;
     });
     s.Note(TStep::Connect);
     s.EntryCount += h;
