@@ -456,80 +456,9 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     }
 }
 
-// Entries a list of a batch is copied by at a time.
-constexpr std::size_t ChunkEntries = 8;
-
-// Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
-// after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
-// entries span at most a places lands wholly above them, so its lists move on all workers at once;
-// batches go from the top down, and what is left at the bottom moves one list at a time.
-std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
-{
-    std::atomic<std::size_t> longest = 0;
-    auto noteLongest = [&longest](std::size_t most) {
-        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
-            ;
-    };
-    auto place = [=](std::size_t i) { return edges + offsets[i] + i; };
-    auto putPartner = [=](std::size_t i) {
-        place(i)[offsets[i + 1] - offsets[i]] = static_cast<std::int32_t>(c - 1 - i);
-    };
-    // The lists of a batch, lowest first: a list is copied in whole chunks where they read below
-    // sourceEnd, above which the batch writes, and where their overrun lands on the places of the
-    // part's next lists, which are written after it.
-    auto moveBatch = [=](std::size_t first, std::size_t last, std::uint64_t sourceEnd) {
-        std::size_t most = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const std::size_t size = offsets[i + 1] - offsets[i];
-            const std::size_t chunked = (size + ChunkEntries - 1) / ChunkEntries * ChunkEntries;
-            const std::int32_t* from = edges + offsets[i];
-            std::int32_t* to = place(i);
-            if (offsets[i] + chunked <= sourceEnd && offsets[i] + i + chunked <= offsets[last] + last) {
-                for (std::size_t j = 0; j < chunked; j += ChunkEntries)
-                    std::memcpy(to + j, from + j, ChunkEntries * sizeof(std::int32_t));
-            } else {
-                std::memcpy(to, from, size * sizeof(std::int32_t));
-            }
-            putPartner(i);
-            most = std::max(most, size + 1);
-        }
-        noteLongest(most);
-    };
-    std::size_t top = c / 2;
-    while (top > 0) {
-        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
-        std::size_t lo = 0, hi = top;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (offsets[top] - offsets[mid] <= mid)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (top - lo < MinListBatch)
-            break;
-        const std::uint64_t sourceEnd = offsets[top];
-        TWorkers::ParallelFor(top - lo, ListsPerPart, [&, lo](std::size_t first, std::size_t last) {
-            moveBatch(lo + first, lo + last, sourceEnd);
-        });
-        top = lo;
-    }
-    // The lowest lists overlap the places of the ones above them: from the top down, each moved
-    // after the one above it.
-    std::size_t most = 0;
-    for (std::size_t i = top; i-- > 0;) {
-        const std::size_t size = offsets[i + 1] - offsets[i];
-        putPartner(i);
-        std::memmove(place(i), edges + offsets[i], size * sizeof(std::int32_t));
-        most = std::max(most, size + 1);
-    }
-    noteLongest(most);
-    return longest;
-}
-
-// Entries a list of one pass is copied by at a time, and how far below the list being moved the
-// pass asks for the entries it will read and the places it will write: far enough that they
-// have come by the time it gets there.
+// Entries a list is copied by at a time, and how far below the list being moved a pass asks for
+// the entries it will read and the places it will write: far enough that they have come by the
+// time it gets there.
 constexpr std::size_t WindowEntries = 8;
 constexpr std::size_t PrefetchEntries = 2048;
 
@@ -538,23 +467,24 @@ constexpr std::size_t PrefetchEntries = 2048;
 void CopyInWindows(std::int32_t* to, const std::int32_t* from, std::size_t size)
 {
     constexpr std::size_t WindowBytes = WindowEntries * sizeof(std::int32_t);
+    constexpr auto Window = static_cast<std::ptrdiff_t>(WindowEntries);
     const auto end = static_cast<std::ptrdiff_t>(size);
-    std::memcpy(to + end - WindowEntries, from + end - WindowEntries, WindowBytes);
-    std::memcpy(to + end - 2 * WindowEntries, from + end - 2 * WindowEntries, WindowBytes);
-    for (std::ptrdiff_t k = end - 2 * static_cast<std::ptrdiff_t>(WindowEntries); k > 0; k -= WindowEntries)
-        std::memcpy(to + k - WindowEntries, from + k - WindowEntries, WindowBytes);
+    std::memcpy(to + end - Window, from + end - Window, WindowBytes);
+    std::memcpy(to + end - 2 * Window, from + end - 2 * Window, WindowBytes);
+    for (std::ptrdiff_t k = end - 2 * Window; k > 0; k -= Window)
+        std::memcpy(to + k - Window, from + k - Window, WindowBytes);
 }
 
-// MoveFirstHalf on one thread, in one pass, together with the first half's new offsets: from the top down,
-// list i moves up by i entries over places only its own old entries and the moved lists' held,
-// and offset i + 1, which no list below reads, takes its new value as soon as list i has moved.
-// A list is copied in windows whose part below it lands on the places of the lists below, which
-// are written after it, and reads what lies below its entries; from list 2 * WindowEntries and
-// PrefetchEntries entries up, that is all still the figure's and none of it is read later.
-std::size_t MoveFirstHalfAlone(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
+// Moves first-half lists [0, top) up, list i by i entries, puts its partner c - 1 - i after it
+// and sets offsets 1 .. top - 1 (offset top is read by the lists above, so it is the caller's);
+// the longest list it leaves. The lists go from the top down, each over places that only its own
+// old entries and the moved lists' held. A list is copied in windows where those below it write
+// on the places of the lists below, above their entries (it is written again when those move),
+// and read what is the figure's.
+std::size_t MoveListsBelow(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t top)
 {
     std::size_t longest = 0;
-    for (std::size_t i = c / 2; i-- > 0;) {
+    for (std::size_t i = top; i-- > 0;) {
         const std::size_t size = offsets[i + 1] - offsets[i];
         const std::int32_t* from = edges + offsets[i];
         std::int32_t* to = edges + offsets[i] + i;
@@ -566,9 +496,87 @@ std::size_t MoveFirstHalfAlone(std::int32_t* edges, std::uint32_t* offsets, std:
             std::memmove(to, from, size * sizeof(std::int32_t));
         }
         to[size] = static_cast<std::int32_t>(c - 1 - i);
-        offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
+        if (i + 1 < top)
+            offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
         longest = std::max(longest, size + 1);
     }
+    return longest;
+}
+
+// Moves first-half lists [first, last) of a batch whose entries end at sourceEnd, below all their
+// places, as MoveListsBelow does but from the lowest up, and sets offsets first + 1 .. last - 1.
+// A list is copied in whole windows where they read below sourceEnd and where their overrun
+// lands on the places of the next lists, which are written after it.
+std::size_t MoveBatchLists(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t first, std::size_t last,
+                           std::size_t sourceEnd)
+{
+    std::size_t longest = 0;
+    const std::size_t placesEnd = offsets[last] + last;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t start = offsets[i], size = offsets[i + 1] - start;
+        const std::size_t windowed = (size + WindowEntries - 1) / WindowEntries * WindowEntries;
+        const std::int32_t* from = edges + start;
+        std::int32_t* to = edges + start + i;
+        if (start + windowed <= sourceEnd && start + i + windowed <= placesEnd) {
+            if (start + windowed + PrefetchEntries <= sourceEnd && start + i + windowed + PrefetchEntries <= placesEnd) {
+                __builtin_prefetch(from + PrefetchEntries, 0, 0);
+                __builtin_prefetch(to + PrefetchEntries, 1, 0);
+            }
+            for (std::size_t j = 0; j < windowed; j += WindowEntries)
+                std::memcpy(to + j, from + j, WindowEntries * sizeof(std::int32_t));
+        } else {
+            std::memcpy(to, from, size * sizeof(std::int32_t));
+        }
+        to[size] = static_cast<std::int32_t>(c - 1 - i);
+        if (i > first)
+            offsets[i] = static_cast<std::uint32_t>(start + i);
+        longest = std::max(longest, size + 1);
+    }
+    return longest;
+}
+
+// Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
+// i < c / 2, and sets the first half's offsets; the longest list it leaves. On many workers, a
+// batch of lists [a, top) whose entries span at most a places lands wholly above them, so its
+// lists move on all workers at once, in pieces of ListsPerPart lists whose top offsets are set
+// once the batch is done; batches go from the top down. What is left at the bottom moves in one
+// pass on the caller, as every list does on one thread.
+std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
+{
+    std::atomic<std::size_t> longest = 0;
+    auto noteLongest = [&longest](std::size_t most) {
+        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
+            ;
+    };
+    auto setOffset = [offsets](std::size_t i) { offsets[i] = static_cast<std::uint32_t>(offsets[i] + i); };
+    std::size_t top = c / 2;
+    while (TWorkers::Count() > 1 && top > 0) {
+        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
+        std::size_t lo = 0, hi = top;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (offsets[top] - offsets[mid] <= mid)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (top - lo < MinListBatch)
+            break;
+        const std::size_t pieces = (top - lo + ListsPerPart - 1) / ListsPerPart;
+        const std::size_t sourceEnd = offsets[top];
+        auto pieceEnd = [lo, top](std::size_t p) { return std::min(top, lo + (p + 1) * ListsPerPart); };
+        TWorkers::ParallelFor(pieces, 1, [&, lo](std::size_t firstPiece, std::size_t lastPiece) {
+            std::size_t most = 0;
+            for (std::size_t p = firstPiece; p < lastPiece; ++p)
+                most = std::max(most, MoveBatchLists(edges, offsets, c, lo + p * ListsPerPart, pieceEnd(p), sourceEnd));
+            noteLongest(most);
+        });
+        for (std::size_t p = 0; p < pieces; ++p)
+            setOffset(pieceEnd(p));
+        top = lo;
+    }
+    noteLongest(MoveListsBelow(edges, offsets, c, top));
+    setOffset(top);
     return longest;
 }
 
@@ -598,20 +606,11 @@ void TFigure::Connect()
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end. On one thread that pass also sets the first half's offsets; the parts
-    // on many threads read the old offsets until every list has moved.
-    const bool alone = TWorkers::Count() == 1;
-    const std::size_t moved = alone ? MoveFirstHalfAlone(edges, offsets, c) : MoveFirstHalf(edges, offsets, c);
-    const std::size_t longest = std::max(s.LongestList, moved);
-    const std::size_t firstOld = alone ? h + 1 : 0;
-    TWorkers::ParallelFor(c + 1 - firstOld, VerticesPerPart, [offsets, h, firstOld](std::size_t first, std::size_t last) {
-        // Below h each offset grows by its index, from h on all by h: two loops the compiler
-        // turns into vector adds.
-        const std::size_t begin = firstOld + first, end = firstOld + last, split = std::clamp(h, begin, end);
-        for (std::size_t i = begin; i < split; ++i)
-            offsets[i] = static_cast<std::uint32_t>(offsets[i] + i);
-        const auto shift = static_cast<std::uint32_t>(h);
-        for (std::size_t i = split; i < end; ++i)
+    // partner at the end; that pass also sets the first half's offsets.
+    const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
+    const auto shift = static_cast<std::uint32_t>(h);
+    TWorkers::ParallelFor(c - h, VerticesPerPart, [offsets, h, shift](std::size_t first, std::size_t last) {
+        for (std::size_t i = h + 1 + first; i < h + 1 + last; ++i)
             offsets[i] += shift;
     });
     s.Note(TStep::Connect);
