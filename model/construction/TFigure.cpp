@@ -720,7 +720,7 @@ void MoveDown(std::int32_t* data, std::size_t begin, std::size_t end, std::size_
     for (std::size_t bottom = begin; bottom < end;) {
         const std::size_t top = bottom + std::min(shift, end - bottom);
         TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
-            std::memcpy(data + bottom + first - shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+            StreamCopy(data + bottom + first - shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
         });
         bottom = top;
     }
@@ -799,8 +799,13 @@ void TFigure::Back()
         // The second half's lists lie above every first-half list's old place.
         MoveDown(edges, offsets[h], offsets[c], h);
         TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i)
-                offsets[i] = static_cast<std::uint32_t>(offsets[i] - std::min(i, h));
+            // Two loops without a minimum in them, which the compiler turns into vector adds.
+            const std::size_t split = std::clamp(h, first, last);
+            for (std::size_t i = first; i < split; ++i)
+                offsets[i] = static_cast<std::uint32_t>(offsets[i] - i);
+            const auto shift = static_cast<std::uint32_t>(h);
+            for (std::size_t i = split; i < last; ++i)
+                offsets[i] -= shift;
         });
         s.EntryCount -= h;
         break;
