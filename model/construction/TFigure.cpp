@@ -7,6 +7,7 @@
 #include "TwoPi.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -475,20 +476,23 @@ void CopyInWindows(std::int32_t* to, const std::int32_t* from, std::size_t size)
         std::memcpy(to + k - Window, from + k - Window, WindowBytes);
 }
 
-// Moves first-half lists [0, top) up, list i by i entries, puts its partner c - 1 - i after it
-// and sets offsets 1 .. top - 1 (offset top is read by the lists above, so it is the caller's);
-// the longest list it leaves. The lists go from the top down, each over places that only its own
-// old entries and the moved lists' held. A list is copied in windows where those below it write
-// on the places of the lists below, above their entries (it is written again when those move),
-// and read what is the figure's.
-std::size_t MoveListsBelow(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t top)
+// Moves first-half lists [first, last) up, list i by i entries, and puts its partner c - 1 - i
+// after it; the longest list it leaves. With setOffsets it also sets offsets first + 1 .. last - 1,
+// each once no list still to move reads it (offset last is read by the lists above). The lists go
+// from the top down, each over places that only its own old entries and the moved lists' held.
+// A list is copied in windows where those below it write at or above writeFloor and above the
+// lists' own entries, on the places of the lists below (each written again when its list moves),
+// and read at or above readFloor; elsewhere it is copied as it is.
+std::size_t MoveListsDown(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t first, std::size_t last,
+                          std::size_t readFloor, std::size_t writeFloor, bool setOffsets)
 {
+    constexpr std::size_t Below = 2 * WindowEntries;
     std::size_t longest = 0;
-    for (std::size_t i = top; i-- > 0;) {
-        const std::size_t size = offsets[i + 1] - offsets[i];
-        const std::int32_t* from = edges + offsets[i];
-        std::int32_t* to = edges + offsets[i] + i;
-        if (i >= 2 * WindowEntries && offsets[i] >= PrefetchEntries) {
+    for (std::size_t i = last; i-- > first;) {
+        const std::size_t start = offsets[i], size = offsets[i + 1] - start;
+        const std::int32_t* from = edges + start;
+        std::int32_t* to = edges + start + i;
+        if (i >= Below && start >= readFloor + Below && start + i >= writeFloor + Below && start >= PrefetchEntries) {
             __builtin_prefetch(from - PrefetchEntries, 0, 0);
             __builtin_prefetch(to - PrefetchEntries, 1, 0);
             CopyInWindows(to, from, size);
@@ -496,87 +500,102 @@ std::size_t MoveListsBelow(std::int32_t* edges, std::uint32_t* offsets, std::siz
             std::memmove(to, from, size * sizeof(std::int32_t));
         }
         to[size] = static_cast<std::int32_t>(c - 1 - i);
-        if (i + 1 < top)
+        if (setOffsets && i + 1 < last)
             offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
         longest = std::max(longest, size + 1);
     }
     return longest;
 }
 
-// Moves first-half lists [first, last) of a batch whose entries end at sourceEnd, below all their
-// places, as MoveListsBelow does but from the lowest up, and sets offsets first + 1 .. last - 1.
-// A list is copied in whole windows where they read below sourceEnd and where their overrun
-// lands on the places of the next lists, which are written after it.
-std::size_t MoveBatchLists(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t first, std::size_t last,
-                           std::size_t sourceEnd)
+// The lowest a below top with offsets[top] - offsets[a] <= a, top when there is none: the lists
+// [a, top) then land wholly above their entries.
+std::size_t BatchBottom(const std::uint32_t* offsets, std::size_t top)
 {
-    std::size_t longest = 0;
-    const std::size_t placesEnd = offsets[last] + last;
-    for (std::size_t i = first; i < last; ++i) {
-        const std::size_t start = offsets[i], size = offsets[i + 1] - start;
-        const std::size_t windowed = (size + WindowEntries - 1) / WindowEntries * WindowEntries;
-        const std::int32_t* from = edges + start;
-        std::int32_t* to = edges + start + i;
-        if (start + windowed <= sourceEnd && start + i + windowed <= placesEnd) {
-            if (start + windowed + PrefetchEntries <= sourceEnd && start + i + windowed + PrefetchEntries <= placesEnd) {
-                __builtin_prefetch(from + PrefetchEntries, 0, 0);
-                __builtin_prefetch(to + PrefetchEntries, 1, 0);
-            }
-            for (std::size_t j = 0; j < windowed; j += WindowEntries)
-                std::memcpy(to + j, from + j, WindowEntries * sizeof(std::int32_t));
-        } else {
-            std::memcpy(to, from, size * sizeof(std::int32_t));
-        }
-        to[size] = static_cast<std::int32_t>(c - 1 - i);
-        if (i > first)
-            offsets[i] = static_cast<std::uint32_t>(start + i);
-        longest = std::max(longest, size + 1);
+    std::size_t lo = 0, hi = top;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (offsets[top] - offsets[mid] <= mid)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return longest;
+    return lo;
 }
 
+// The highest b in [lo, hi] whose list's place starts at or below `place`, lo when there is none;
+// offsets[b] + b grows with b.
+std::size_t LastPlaceAtOrBelow(const std::uint32_t* offsets, std::size_t lo, std::size_t hi, std::size_t place)
+{
+    while (lo < hi) {
+        const std::size_t mid = hi - (hi - lo) / 2;
+        if (offsets[mid] + mid <= place)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// The most lanes the first half's batches are moved in.
+constexpr std::size_t MaxLanes = 64;
+
 // Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
-// i < c / 2, and sets the first half's offsets; the longest list it leaves. On many workers, a
-// batch of lists [a, top) whose entries span at most a places lands wholly above them, so its
-// lists move on all workers at once, in pieces of ListsPerPart lists whose top offsets are set
-// once the batch is done; batches go from the top down. What is left at the bottom moves in one
-// pass on the caller, as every list does on one thread.
+// i < c / 2, and sets offsets 1 .. c / 2; the longest list it leaves. From the top down, a batch
+// of lists [a, top) whose entries span at most a places lands wholly above them, and the next
+// batch's places are this batch's entries. On many workers each batch is cut in lanes, one a thread, and
+// a lane's part of the next batch is cut where its places meet the part of this batch it read:
+// a lane writes only over its own entries and, by less than a list, the top of the lane below,
+// and the top lane the bottom list of the batch above; so a lane starts a batch once the lanes
+// below it are done with the one before. A lane waits only for lanes below it, taken before it,
+// so a thread that runs every lane in turn never waits. The lanes read the old offsets, which are
+// set once they are done. What is left at the bottom moves in one pass on the caller, as every
+// list does on one thread, and sets its offsets as it goes.
 std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
 {
-    std::atomic<std::size_t> longest = 0;
-    auto noteLongest = [&longest](std::size_t most) {
-        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
-            ;
-    };
-    auto setOffset = [offsets](std::size_t i) { offsets[i] = static_cast<std::uint32_t>(offsets[i] + i); };
     std::size_t top = c / 2;
-    while (TWorkers::Count() > 1 && top > 0) {
-        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
-        std::size_t lo = 0, hi = top;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (offsets[top] - offsets[mid] <= mid)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (top - lo < MinListBatch)
-            break;
-        const std::size_t pieces = (top - lo + ListsPerPart - 1) / ListsPerPart;
-        const std::size_t sourceEnd = offsets[top];
-        auto pieceEnd = [lo, top](std::size_t p) { return std::min(top, lo + (p + 1) * ListsPerPart); };
-        TWorkers::ParallelFor(pieces, 1, [&, lo](std::size_t firstPiece, std::size_t lastPiece) {
-            std::size_t most = 0;
-            for (std::size_t p = firstPiece; p < lastPiece; ++p)
-                most = std::max(most, MoveBatchLists(edges, offsets, c, lo + p * ListsPerPart, pieceEnd(p), sourceEnd));
-            noteLongest(most);
+    const std::size_t firstBottom = BatchBottom(offsets, top);
+    const std::size_t lanes = std::min({static_cast<std::size_t>(TWorkers::Count()), MaxLanes, (top - firstBottom) / ListsPerPart});
+    std::size_t longest = 0;
+    if (lanes > 1) {
+        std::array<std::atomic<std::size_t>, MaxLanes> batchesDone{};
+        std::atomic<std::size_t> nextLane = 0;
+        std::atomic<std::size_t> most = 0;
+        std::atomic<std::size_t> lastTop = top;
+        TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t n = first; n < last; ++n) {
+                const std::size_t lane = nextLane++;
+                std::size_t bottom = firstBottom;
+                std::size_t low = bottom + (top - bottom) * lane / lanes;
+                std::size_t high = bottom + (top - bottom) * (lane + 1) / lanes;
+                std::size_t laneMost = 0;
+                for (std::size_t batch = 0;; ++batch) {
+                    for (std::size_t below = 0; below < lane; ++below)
+                        for (std::size_t done; (done = batchesDone[below].load(std::memory_order_acquire)) < batch;)
+                            batchesDone[below].wait(done, std::memory_order_acquire);
+                    laneMost = std::max(laneMost, MoveListsDown(edges, offsets, c, low, high, offsets[low], offsets[low] + low, false));
+                    batchesDone[lane].store(batch + 1, std::memory_order_release);
+                    batchesDone[lane].notify_all();
+                    const std::size_t nextBottom = BatchBottom(offsets, bottom);
+                    if (bottom - nextBottom < MinListBatch)
+                        break;
+                    low = lane == 0 ? nextBottom : LastPlaceAtOrBelow(offsets, nextBottom, bottom, offsets[low]);
+                    high = lane + 1 == lanes ? bottom : LastPlaceAtOrBelow(offsets, nextBottom, bottom, offsets[high]);
+                    bottom = nextBottom;
+                }
+                lastTop = bottom;
+                for (std::size_t seen = most.load(); seen < laneMost && !most.compare_exchange_weak(seen, laneMost);)
+                    ;
+            }
         });
-        for (std::size_t p = 0; p < pieces; ++p)
-            setOffset(pieceEnd(p));
-        top = lo;
+        top = lastTop;
+        longest = most;
     }
-    noteLongest(MoveListsBelow(edges, offsets, c, top));
-    setOffset(top);
+    longest = std::max(longest, MoveListsDown(edges, offsets, c, 0, top, 0, 0, true));
+    const std::size_t h = c / 2;
+    TWorkers::ParallelFor(h + 1 - top, VerticesPerPart, [offsets, top](std::size_t first, std::size_t last) {
+        for (std::size_t i = top + first; i < top + last; ++i)
+            offsets[i] = static_cast<std::uint32_t>(offsets[i] + i);
+    });
     return longest;
 }
 
@@ -606,7 +625,7 @@ void TFigure::Connect()
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end; that pass also sets the first half's offsets.
+    // partner at the end; that also sets the first half's offsets.
     const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
     const auto shift = static_cast<std::uint32_t>(h);
     TWorkers::ParallelFor(c - h, VerticesPerPart, [offsets, h, shift](std::size_t first, std::size_t last) {
