@@ -745,35 +745,123 @@ void MoveDown(std::int32_t* data, std::size_t begin, std::size_t end, std::size_
     }
 }
 
+// The highest b in [a, h] with offsets[b] - b <= offsets[a], on the offsets a Connect left: the
+// lists [a, b) then land wholly below their entries. Lists hold at least one entry, so
+// offsets[b] - b never falls as b grows.
+std::size_t BackBatchEnd(const std::uint32_t* offsets, std::size_t a, std::size_t h)
+{
+    std::size_t lo = a, hi = h;
+    while (lo < hi) {
+        const std::size_t mid = hi - (hi - lo) / 2;
+        if (offsets[mid] - mid <= offsets[a])
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// The lowest b in [lo, hi] whose list's target starts at or above `place`, hi when there is none.
+std::size_t FirstTargetAtOrAbove(const std::uint32_t* offsets, std::size_t lo, std::size_t hi, std::size_t place)
+{
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (offsets[mid] - mid >= place)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Moves first-half lists [first, last), on the offsets a Connect left, each without its last
+// entry and down by its index, from the lowest up. A list is copied in whole windows where they
+// read below the entries of list last and where their overrun lands below the target of list
+// last and below the entries of the next list, on targets written after it; the pass asks for
+// the entries and targets PrefetchEntries above the list it moves.
+void MoveListsBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_t first, std::size_t last)
+{
+    const std::size_t entriesEnd = offsets[last], targetsEnd = offsets[last] - last;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t start = offsets[i], size = offsets[i + 1] - start - 1;
+        const std::size_t windowed = (size + WindowEntries - 1) / WindowEntries * WindowEntries;
+        const std::int32_t* from = edges + start;
+        std::int32_t* to = edges + start - i;
+        if (i >= WindowEntries && start + windowed <= entriesEnd && start - i + windowed <= targetsEnd) {
+            if (start + windowed + PrefetchEntries <= entriesEnd) {
+                __builtin_prefetch(from + PrefetchEntries, 0, 0);
+                __builtin_prefetch(to + PrefetchEntries, 1, 0);
+            }
+            for (std::size_t j = 0; j < windowed; j += WindowEntries)
+                std::memcpy(to + j, from + j, WindowEntries * sizeof(std::int32_t));
+        } else {
+            std::memmove(to, from, size * sizeof(std::int32_t));
+        }
+    }
+}
+
+// The batches of MoveFirstHalfBack from [a, end) on, in lanes as the Connect's go, mirrored: a
+// lane's part of the next batch is cut where its targets meet the entries it read in this one,
+// so it writes over its own entries and, by less than a list, the bottom of the lane above it
+// (and the lowest lane the top list of the batch two before); a lane starts a batch once the
+// lanes above it are done with the one before. The lanes are taken from the top, and the top
+// lane never waits. The first list not moved: h, or where the batches got too small.
+std::size_t MoveBackInLanes(std::int32_t* edges, const std::uint32_t* offsets, std::size_t a, std::size_t end, std::size_t h,
+                            std::size_t lanes)
+{
+    std::array<std::atomic<std::size_t>, MaxLanes> batchesDone{};
+    std::atomic<std::size_t> taken = 0;
+    std::atomic<std::size_t> stop = h;
+    TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            const std::size_t lane = lanes - 1 - taken++;
+            std::size_t top = end;
+            std::size_t low = a + (end - a) * lane / lanes;
+            std::size_t high = a + (end - a) * (lane + 1) / lanes;
+            for (std::size_t batch = 0;; ++batch) {
+                for (std::size_t above = lane + 1; above < lanes; ++above)
+                    for (std::size_t done; (done = batchesDone[above].load(std::memory_order_acquire)) < batch;)
+                        batchesDone[above].wait(done, std::memory_order_acquire);
+                MoveListsBack(edges, offsets, low, high);
+                batchesDone[lane].store(batch + 1, std::memory_order_release);
+                batchesDone[lane].notify_all();
+                const std::size_t next = top < h ? BackBatchEnd(offsets, top, h) : h;
+                if (next - top < MinListBatch)
+                    break;
+                low = lane == 0 ? top : FirstTargetAtOrAbove(offsets, top, next, offsets[low]);
+                high = lane + 1 == lanes ? next : FirstTargetAtOrAbove(offsets, top, next, offsets[high]);
+                top = next;
+            }
+            stop = top;
+        }
+    });
+    return stop;
+}
+
 // The mirror of MoveFirstHalf, on the offsets a Connect left: first-half list i loses its last
 // entry and moves down by i, for every i < c / 2. Each list lands where the one below it was, so
 // the lists go from the bottom up; a batch [a, b) whose targets all lie below its entries moves
-// on all workers at once, and the first lists, whose shifts are small, move one at a time.
+// on all workers at once, and the first lists, whose shifts are small, move one at a time. On
+// many workers, from the first batch with lists enough for every lane, the batches go in lanes.
 void MoveFirstHalfBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
 {
     const std::size_t h = c / 2;
-    auto moveLists = [=](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            std::memmove(edges + offsets[i] - i, edges + offsets[i], (offsets[i + 1] - offsets[i] - 1) * sizeof(std::int32_t));
-    };
+    const std::size_t lanes = std::min<std::size_t>(static_cast<std::size_t>(TWorkers::Count()), MaxLanes);
+    bool laned = false;
     for (std::size_t a = 0; a < h;) {
-        // The highest b up to h with offsets[b] - b <= offsets[a]: lists hold at least one entry,
-        // so offsets[b] - b never falls as b grows.
-        std::size_t lo = a, hi = h;
-        while (lo < hi) {
-            const std::size_t mid = hi - (hi - lo) / 2;
-            if (offsets[mid] - mid <= offsets[a])
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        if (lo - a < MinListBatch) {
-            moveLists(a, a + 1);
+        const std::size_t end = BackBatchEnd(offsets, a, h);
+        if (end - a < MinListBatch) {
+            MoveListsBack(edges, offsets, a, a + 1);
             ++a;
-            continue;
+        } else if (lanes > 1 && !laned && end - a >= lanes * ListsPerPart) {
+            laned = true;
+            a = MoveBackInLanes(edges, offsets, a, end, h, lanes);
+        } else {
+            TWorkers::ParallelFor(end - a, ListsPerPart, [&, a](std::size_t first, std::size_t last) {
+                MoveListsBack(edges, offsets, a + first, a + last);
+            });
+            a = end;
         }
-        TWorkers::ParallelFor(lo - a, ListsPerPart, [&, a](std::size_t first, std::size_t last) { moveLists(a + first, a + last); });
-        a = lo;
     }
 }
 
