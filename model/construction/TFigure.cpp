@@ -539,6 +539,24 @@ std::size_t LastPlaceAtOrBelow(const std::uint32_t* offsets, std::size_t lo, std
 // The most lanes the first half's batches are moved in.
 constexpr std::size_t MaxLanes = 64;
 
+// How many batches each lane has finished, for lanes that wait for one another.
+using TLaneProgress = std::array<std::atomic<std::size_t>, MaxLanes>;
+
+// Waits until lanes [first, last) have each finished `batches` batches.
+void AwaitLanes(TLaneProgress& progress, std::size_t first, std::size_t last, std::size_t batches)
+{
+    for (std::size_t lane = first; lane < last; ++lane)
+        for (std::size_t done; (done = progress[lane].load(std::memory_order_acquire)) < batches;)
+            progress[lane].wait(done, std::memory_order_acquire);
+}
+
+// Tells the lanes waiting that `lane` has finished `batches` batches, its writes done.
+void NoteLaneDone(TLaneProgress& progress, std::size_t lane, std::size_t batches)
+{
+    progress[lane].store(batches, std::memory_order_release);
+    progress[lane].notify_all();
+}
+
 // Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
 // i < c / 2, and sets offsets 1 .. c / 2; the longest list it leaves. From the top down, a batch
 // of lists [a, top) whose entries span at most a places lands wholly above them, and the next
@@ -557,7 +575,7 @@ std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size
     const std::size_t lanes = std::min({static_cast<std::size_t>(TWorkers::Count()), MaxLanes, (top - firstBottom) / ListsPerPart});
     std::size_t longest = 0;
     if (lanes > 1) {
-        std::array<std::atomic<std::size_t>, MaxLanes> batchesDone{};
+        TLaneProgress progress{};
         std::atomic<std::size_t> nextLane = 0;
         std::atomic<std::size_t> most = 0;
         std::atomic<std::size_t> lastTop = top;
@@ -569,12 +587,9 @@ std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size
                 std::size_t high = bottom + (top - bottom) * (lane + 1) / lanes;
                 std::size_t laneMost = 0;
                 for (std::size_t batch = 0;; ++batch) {
-                    for (std::size_t below = 0; below < lane; ++below)
-                        for (std::size_t done; (done = batchesDone[below].load(std::memory_order_acquire)) < batch;)
-                            batchesDone[below].wait(done, std::memory_order_acquire);
+                    AwaitLanes(progress, 0, lane, batch);
                     laneMost = std::max(laneMost, MoveListsDown(edges, offsets, c, low, high, offsets[low], offsets[low] + low, false));
-                    batchesDone[lane].store(batch + 1, std::memory_order_release);
-                    batchesDone[lane].notify_all();
+                    NoteLaneDone(progress, lane, batch + 1);
                     const std::size_t nextBottom = BatchBottom(offsets, bottom);
                     if (bottom - nextBottom < MinListBatch)
                         break;
@@ -809,7 +824,7 @@ void MoveListsBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_
 std::size_t MoveBackInLanes(std::int32_t* edges, const std::uint32_t* offsets, std::size_t a, std::size_t end, std::size_t h,
                             std::size_t lanes)
 {
-    std::array<std::atomic<std::size_t>, MaxLanes> batchesDone{};
+    TLaneProgress progress{};
     std::atomic<std::size_t> taken = 0;
     std::atomic<std::size_t> stop = h;
     TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
@@ -819,12 +834,9 @@ std::size_t MoveBackInLanes(std::int32_t* edges, const std::uint32_t* offsets, s
             std::size_t low = a + (end - a) * lane / lanes;
             std::size_t high = a + (end - a) * (lane + 1) / lanes;
             for (std::size_t batch = 0;; ++batch) {
-                for (std::size_t above = lane + 1; above < lanes; ++above)
-                    for (std::size_t done; (done = batchesDone[above].load(std::memory_order_acquire)) < batch;)
-                        batchesDone[above].wait(done, std::memory_order_acquire);
+                AwaitLanes(progress, lane + 1, lanes, batch);
                 MoveListsBack(edges, offsets, low, high);
-                batchesDone[lane].store(batch + 1, std::memory_order_release);
-                batchesDone[lane].notify_all();
+                NoteLaneDone(progress, lane, batch + 1);
                 const std::size_t next = top < h ? BackBatchEnd(offsets, top, h) : h;
                 if (next - top < MinListBatch)
                     break;
