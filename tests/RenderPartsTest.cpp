@@ -1,6 +1,6 @@
 // zarel-render's parts: the program answers the command line alone and loads the drawing module
-// for a picture; the font subsetter comes only with a PDF, the thread library only with a job
-// worth a worker.
+// for a picture; the compressor and the font subsetter come only with a PDF, giflib only with an
+// animation, the thread library only with a job worth a worker.
 
 #include "support/FileReader.h"
 #include "support/RenderTool.h"
@@ -52,9 +52,10 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         {"--help", {}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--no-such-option", {}, {"zarel-render-", "fontconfig", "freetype", "tbb"}},
         {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"},
-         {"harfbuzz", "cairo", "X11", "xcb", "tbb", "zarel-render-threads"}},
-        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "cairo", "tbb"}},
-        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz"}, {"cairo", "tbb"}},
+         {"harfbuzz", "deflate", "gif", "cairo", "X11", "xcb", "tbb", "zarel-render-threads"}},
+        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "deflate", "gif", "cairo", "tbb"}},
+        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz", "deflate"}, {"gif", "cairo", "tbb"}},
+        {"--dimension 1 --animate a.gif", {"zarel-render-drawing.so", "gif"}, {"harfbuzz", "deflate", "cairo"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> objects = InitialisedObjects(c.Args);
