@@ -5,7 +5,8 @@
 
 void* ModuleEntry(const std::string& path, const char* name, std::string& reason)
 {
-    // Each function is bound when first called: a run calls a small part of what the module links.
+    // The libraries it brings bind each function when first called: a run calls a small part of
+    // what they offer. The module itself may ask for its own functions to be bound at once.
     void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = module ? dlsym(module, name) : nullptr;
     if (entry == nullptr) {
