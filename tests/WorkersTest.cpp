@@ -68,6 +68,14 @@ std::size_t ThreadsRunning()
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks), {}));
 }
 
+// The CPUs this process may run on.
+int CpusInMask()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 } // namespace
 
 TEST(WorkersTest, ThreadCountTextsAreWholeNumbersFromOneToTheMaximum)
@@ -120,15 +128,17 @@ TEST(WorkersTest, OneThreadDoesEverythingOnTheCallerInOneCall)
 
 TEST(WorkersTest, PartsRunningAtOnceHaveSlotsOfTheirOwn)
 {
+    // The count is held to the CPUs the process may use.
     TWorkerCount count(4);
-    ASSERT_EQ(TWorkers::Count(), 4);
+    const int threads = TWorkers::Count();
+    ASSERT_EQ(threads, std::min(4, CpusInMask()));
     std::vector<std::atomic<int>> busy(4);
     std::atomic<bool> shared = false;
     std::atomic<bool> outOfRange = false;
     TWorkers::ParallelFor(40, 1, [&](std::size_t, std::size_t) {
         Spin(BusyPart);
         const int slot = TWorkers::Slot();
-        if (slot < 0 || slot >= 4) {
+        if (slot < 0 || slot >= threads) {
             outOfRange = true;
             return;
         }
@@ -176,8 +186,10 @@ TEST(WorkersTest, ThreadsGoOnlyToWorkThatPaysForThem)
 
 TEST(WorkersTest, AJobTooSmallForAWorkerStartsNone)
 {
+    // The count is held to the CPUs the process may use; on one there is no worker to start.
     TWorkerCount count(8);
-    ASSERT_EQ(TWorkers::Count(), 8);
+    if (TWorkers::Count() < 2)
+        GTEST_SKIP() << "needs 2 CPUs";
     const std::size_t before = ThreadsRunning();
     const auto caller = std::this_thread::get_id();
     // Twenty cheap parts, below a running worker's worth in any build, twice: the second time
@@ -301,6 +313,8 @@ TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
 {
     if (!AddressSpaceLimitsWork)
         GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    if (CpusInMask() < 2)
+        GTEST_SKIP() << "needs 2 CPUs";
     // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller,
     // and the arenas below 16 slots have 2, 4 and 8: the job gets the one of 2.
     if (std::getenv(RoomTestChild)) {
