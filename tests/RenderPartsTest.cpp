@@ -4,6 +4,7 @@
 
 #include "support/FileReader.h"
 #include "support/RenderTool.h"
+#include "support/Sanitizers.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,14 @@ std::vector<std::string> InitialisedObjects(const std::string& args)
         if (const auto at = line.find(mark); at != std::string::npos)
             objects.push_back(std::filesystem::path(line.substr(at + mark.size())).filename().string());
     return objects;
+}
+
+// The build under the sanitizers links oneTBB into the drawing module and has no threads module.
+constexpr bool ThreadsModuleBuilt = !BuiltWithAddressSanitizer;
+
+bool IsThreadLibrary(const std::string& part)
+{
+    return part == "tbb" || part == "zarel-render-threads";
 }
 
 bool HasObject(const std::vector<std::string>& objects, const std::string& part)
@@ -62,7 +71,8 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         for (const std::string& part : c.Loaded)
             EXPECT_TRUE(HasObject(objects, part)) << c.Args << " loads no " << part;
         for (const std::string& part : c.NotLoaded)
-            EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
+            if (ThreadsModuleBuilt || !IsThreadLibrary(part))
+                EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
     }
 }
 
@@ -70,6 +80,8 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
 // On a single CPU no job is worth a worker.
 TEST(RenderParts, TheThreadLibraryComesWithTheFirstJobWorthAWorker)
 {
+    if (!ThreadsModuleBuilt)
+        GTEST_SKIP() << "this build has no threads module";
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
@@ -105,6 +117,8 @@ TEST(RenderParts, WithoutItsDrawingModuleTheProgramStillAnswersAndRefusesToDraw)
 // left out: a job worth workers then runs on the calling thread, and the picture is the same.
 TEST(RenderParts, WithoutTheThreadsModuleTheWorkRunsOnTheCallingThread)
 {
+    if (!ThreadsModuleBuilt)
+        GTEST_SKIP() << "this build has no threads module";
     namespace fs = std::filesystem;
     const fs::path built = fs::path(ZAREL_RENDER_PATH).parent_path().parent_path();
     TTempDir dir;
