@@ -70,9 +70,11 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         const std::vector<std::string> objects = InitialisedObjects(c.Args);
         for (const std::string& part : c.Loaded)
             EXPECT_TRUE(HasObject(objects, part)) << c.Args << " loads no " << part;
-        for (const std::string& part : c.NotLoaded)
-            if (ThreadsModuleBuilt || !IsThreadLibrary(part))
+        for (const std::string& part : c.NotLoaded) {
+            if (ThreadsModuleBuilt || !IsThreadLibrary(part)) {
                 EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
+            }
+        }
     }
 }
 
