@@ -21,9 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its window-system plugin at run time, and the PDF writer HarfBuzz's subsetter, so no
-# library link names their packages.
-set(ZAREL_LOADED_DEPENDS "libharfbuzz-subset0")
+# Qt loads its window-system plugin at run time, the PDF writer HarfBuzz's subsetter and libdeflate,
+# and the animation giflib, so no library link names their packages.
+set(ZAREL_LOADED_DEPENDS "libharfbuzz-subset0, libdeflate0, libgif7")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${ZAREL_LOADED_DEPENDS}")
 set(CPACK_STRIP_FILES ON)
 

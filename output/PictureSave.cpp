@@ -29,6 +29,8 @@ void SavePictureAs(const TZarel& model, const std::string& path, TPictureFormat 
     // The file is opened first, so that one which may not be replaced is refused before any
     // encoding work is spent; a format this build lacks is refused before that.
     RequireFormatInBuild(format);
+    if (format == TPictureFormat::Pdf)
+        LoadVectorEncoder(TVectorFormat::Pdf);
     WriteFileReplacing(path, [&model, format](TByteSink& out) { EncodePicture(model, format, out); });
 }
 

@@ -1,10 +1,15 @@
 // zarel-render's parts: the program answers the command line alone and loads the drawing module
-// for a picture; the font subsetter comes only with a PDF.
+// for a picture; the compressor and the font subsetter come only with a PDF, giflib only with an
+// animation, the thread library only with a job worth a worker.
 
+#include "support/FileReader.h"
 #include "support/RenderTool.h"
+#include "support/Sanitizers.h"
 #include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <filesystem>
 #include <sstream>
@@ -27,6 +32,14 @@ std::vector<std::string> InitialisedObjects(const std::string& args)
     return objects;
 }
 
+// The build under the sanitizers links oneTBB into the drawing module and has no threads module.
+constexpr bool ThreadsModuleBuilt = !BuiltWithAddressSanitizer;
+
+bool IsThreadLibrary(const std::string& part)
+{
+    return part == "tbb" || part == "zarel-render-threads";
+}
+
 bool HasObject(const std::vector<std::string>& objects, const std::string& part)
 {
     for (const std::string& object : objects)
@@ -47,17 +60,37 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         {"--version", {"libstdc++"}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--help", {}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--no-such-option", {}, {"zarel-render-", "fontconfig", "freetype", "tbb"}},
-        {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"}, {"harfbuzz", "cairo", "X11", "xcb"}},
-        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "cairo"}},
-        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz"}, {"cairo"}},
+        {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"},
+         {"harfbuzz", "deflate", "gif", "cairo", "X11", "xcb", "tbb", "zarel-render-threads"}},
+        {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "deflate", "gif", "cairo", "tbb"}},
+        {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz", "deflate"}, {"gif", "cairo", "tbb"}},
+        {"--dimension 1 --animate a.gif", {"zarel-render-drawing.so", "gif"}, {"harfbuzz", "deflate", "cairo"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> objects = InitialisedObjects(c.Args);
         for (const std::string& part : c.Loaded)
             EXPECT_TRUE(HasObject(objects, part)) << c.Args << " loads no " << part;
-        for (const std::string& part : c.NotLoaded)
-            EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
+        for (const std::string& part : c.NotLoaded) {
+            if (ThreadsModuleBuilt || !IsThreadLibrary(part)) {
+                EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
+            }
+        }
     }
+}
+
+// Filling a large picture is worth a second thread: the threads module and oneTBB come with it.
+// On a single CPU no job is worth a worker.
+TEST(RenderParts, TheThreadLibraryComesWithTheFirstJobWorthAWorker)
+{
+    if (!ThreadsModuleBuilt)
+        GTEST_SKIP() << "this build has no threads module";
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+        GTEST_SKIP() << "a single CPU: no job takes a worker";
+    const std::vector<std::string> objects = InitialisedObjects("--dimension 1 --size 4000x4000 --format svg --threads 2");
+    EXPECT_TRUE(HasObject(objects, "zarel-render-threads.so"));
+    EXPECT_TRUE(HasObject(objects, "tbb"));
 }
 
 // A copy of the program without the modules beside it answers its command line as always, and a
@@ -80,4 +113,38 @@ TEST(RenderParts, WithoutItsDrawingModuleTheProgramStillAnswersAndRefusesToDraw)
     EXPECT_EQ(drawing.Out, "");
     EXPECT_EQ(drawing.Err.rfind("zarel-render: cannot load its drawing module: ", 0), 0u) << drawing.Err;
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"zarel-render"});
+}
+
+// The program and its drawing module copied in the build folder's layout, the threads module
+// left out: a job worth workers then runs on the calling thread, and the picture is the same.
+TEST(RenderParts, WithoutTheThreadsModuleTheWorkRunsOnTheCallingThread)
+{
+    if (!ThreadsModuleBuilt)
+        GTEST_SKIP() << "this build has no threads module";
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(ZAREL_RENDER_PATH).parent_path().parent_path();
+    TTempDir dir;
+    const fs::path program = dir.Path() / fs::path(ZAREL_RENDER_PATH).parent_path().filename() / "zarel-render";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(ZAREL_RENDER_PATH, program);
+    int modules = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(built / "lib"))
+        if (entry.path().filename() == "zarel-render-drawing.so") {
+            const fs::path copy = dir.Path() / fs::relative(entry.path(), built);
+            fs::create_directories(copy.parent_path());
+            fs::copy_file(entry.path(), copy);
+            ++modules;
+        }
+    ASSERT_EQ(modules, 1);
+
+    const std::string args = "--dimension 1 --size 4000x4000 --format svg --threads 2";
+    TTempDir alone;
+    TTempDir full;
+    const TRunResult run = RunRenderAt(program, alone.Path(), args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_EQ(RunRender(full.Path(), args).Status, 0);
+    EXPECT_EQ(run.Out, "Zarel01.svg\n");
+    const std::string picture = ReadFileText(full.Path() / "Zarel01.svg");
+    EXPECT_NE(picture, "");
+    EXPECT_EQ(ReadFileText(alone.Path() / "Zarel01.svg"), picture);
 }

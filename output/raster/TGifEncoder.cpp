@@ -4,6 +4,7 @@
 #include "platform/system/Errors.h"
 
 #include "platform/system/MemoryBudget.h"
+#include "platform/system/TLateLibrary.h"
 
 #include <gif_lib.h>
 
@@ -11,9 +12,59 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
 namespace {
+
+// The library's name as the system's loader finds it.
+constexpr const char* GiflibLibrary = "libgif.so.7";
+
+// The functions of giflib this file calls, found in the library once it is loaded.
+struct TGiflib {
+    decltype(&GifMakeMapObject) MakeMapObject = nullptr;
+    decltype(&GifFreeMapObject) FreeMapObject = nullptr;
+    decltype(&EGifOpen) Open = nullptr;
+    decltype(&EGifSetGifVersion) SetGifVersion = nullptr;
+    decltype(&EGifPutScreenDesc) PutScreenDesc = nullptr;
+    decltype(&EGifPutExtensionLeader) PutExtensionLeader = nullptr;
+    decltype(&EGifPutExtensionBlock) PutExtensionBlock = nullptr;
+    decltype(&EGifPutExtensionTrailer) PutExtensionTrailer = nullptr;
+    decltype(&EGifCloseFile) CloseFile = nullptr;
+    decltype(&EGifGCBToExtension) GCBToExtension = nullptr;
+    decltype(&EGifPutExtension) PutExtension = nullptr;
+    decltype(&EGifPutImageDesc) PutImageDesc = nullptr;
+    decltype(&EGifPutLine) PutLine = nullptr;
+};
+
+// Loaded by the first animation and kept to the end of the process; nullptr when it cannot be.
+const TGiflib* LoadGiflib()
+{
+    return LateFunctions<TGiflib>(GiflibLibrary, [](const TLateLibrary& library, TGiflib& gif) {
+        return library.Find("GifMakeMapObject", gif.MakeMapObject)
+            && library.Find("GifFreeMapObject", gif.FreeMapObject)
+            && library.Find("EGifOpen", gif.Open)
+            && library.Find("EGifSetGifVersion", gif.SetGifVersion)
+            && library.Find("EGifPutScreenDesc", gif.PutScreenDesc)
+            && library.Find("EGifPutExtensionLeader", gif.PutExtensionLeader)
+            && library.Find("EGifPutExtensionBlock", gif.PutExtensionBlock)
+            && library.Find("EGifPutExtensionTrailer", gif.PutExtensionTrailer)
+            && library.Find("EGifCloseFile", gif.CloseFile)
+            && library.Find("EGifGCBToExtension", gif.GCBToExtension)
+            && library.Find("EGifPutExtension", gif.PutExtension)
+            && library.Find("EGifPutImageDesc", gif.PutImageDesc)
+            && library.Find("EGifPutLine", gif.PutLine);
+    });
+}
+
+const TGiflib& Giflib()
+{
+    const TGiflib* loaded = LoadGiflib();
+    if (loaded == nullptr)
+        RaiseLibraryNotLoaded("The animation", GiflibLibrary);
+    return *loaded;
+}
 
 // The longest frame time a GIF stores, in its units.
 constexpr int LongestDelayUnits = GifLongestDelayMs / GifDelayUnitMs;
@@ -53,11 +104,11 @@ public:
             const TColor c = colours[i < colours.size() ? i : 0];
             entries[i] = {RedOf(c), GreenOf(c), BlueOf(c)};
         }
-        Map = GifMakeMapObject(static_cast<int>(size), entries.data());
+        Map = Giflib().MakeMapObject(static_cast<int>(size), entries.data());
         if (!Map)
             throw EOutOfMemory();
     }
-    ~TColourMap() { GifFreeMapObject(Map); }
+    ~TColourMap() { Giflib().FreeMapObject(Map); }
     TColourMap(const TColourMap&) = delete;
     TColourMap& operator=(const TColourMap&) = delete;
 
@@ -75,16 +126,16 @@ TGifEncoder::TGifEncoder(TByteSink& sink, int width, int height, const TGifPalet
 {
     assert(width <= GifMaxSide && height <= GifMaxSide);
     int error = 0;
-    Gif = EGifOpen(this, &TGifEncoder::Output, &error);
+    Gif = Giflib().Open(this, &TGifEncoder::Output, &error);
     if (!Gif)
         throw EOutOfMemory();
     const TColourMap map(palette);
-    EGifSetGifVersion(Gif, true);
-    Check(EGifPutScreenDesc(Gif, width, height, ColourResolution, BackgroundIndex, map.Get()));
-    Check(EGifPutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE));
-    Check(EGifPutExtensionBlock(Gif, sizeof LoopApplication - 1, LoopApplication));
-    Check(EGifPutExtensionBlock(Gif, sizeof LoopForEver, LoopForEver));
-    Check(EGifPutExtensionTrailer(Gif));
+    Giflib().SetGifVersion(Gif, true);
+    Check(Giflib().PutScreenDesc(Gif, width, height, ColourResolution, BackgroundIndex, map.Get()));
+    Check(Giflib().PutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE));
+    Check(Giflib().PutExtensionBlock(Gif, sizeof LoopApplication - 1, LoopApplication));
+    Check(Giflib().PutExtensionBlock(Gif, sizeof LoopForEver, LoopForEver));
+    Check(Giflib().PutExtensionTrailer(Gif));
 }
 
 TGifEncoder::~TGifEncoder()
@@ -94,7 +145,7 @@ TGifEncoder::~TGifEncoder()
     // Unfinished: the file is abandoned, so its end goes nowhere.
     Discarding = true;
     int error = 0;
-    EGifCloseFile(Gif, &error);
+    Giflib().CloseFile(Gif, &error);
 }
 
 int TGifEncoder::Output(GifFileType* gif, const std::uint8_t* bytes, int length)
@@ -183,9 +234,9 @@ void TGifEncoder::WritePending()
     control.DelayTime = PendingDelayUnits;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     std::uint8_t extension[GraphicsControlSize];
-    EGifGCBToExtension(&control, extension);
-    Check(EGifPutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, GraphicsControlSize, extension));
-    Check(EGifPutImageDesc(Gif, Pending.Left, Pending.Top, Pending.Width, Pending.Height, false, nullptr));
+    Giflib().GCBToExtension(&control, extension);
+    Check(Giflib().PutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, GraphicsControlSize, extension));
+    Check(Giflib().PutImageDesc(Gif, Pending.Left, Pending.Top, Pending.Width, Pending.Height, false, nullptr));
     // Pictures hold long runs of one colour: the index is looked up only when the colour changes.
     TColor last = Palette.Colours().front();
     std::uint8_t index = 0;
@@ -198,7 +249,7 @@ void TGifEncoder::WritePending()
             }
             Row[static_cast<std::size_t>(x)] = index;
         }
-        Check(EGifPutLine(Gif, Row.data(), Pending.Width));
+        Check(Giflib().PutLine(Gif, Row.data(), Pending.Width));
     }
 }
 
@@ -211,7 +262,7 @@ void TGifEncoder::Finish()
     int error = 0;
     GifFileType* gif = Gif;
     Gif = nullptr; // closing frees it, whatever the outcome
-    const int result = EGifCloseFile(gif, &error);
+    const int result = Giflib().CloseFile(gif, &error);
     if (SinkFailure)
         std::rethrow_exception(SinkFailure);
     if (result != GIF_OK)

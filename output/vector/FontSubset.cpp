@@ -1,10 +1,9 @@
 #include "FontSubset.h"
 
 #include "platform/system/Errors.h"
+#include "platform/system/TLateLibrary.h"
 
 #include <hb-subset.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -31,36 +30,21 @@ struct THarfBuzz {
     decltype(&hb_subset_or_fail) Subset = nullptr;
 };
 
-template <typename TFunction>
-bool Find(void* library, const char* name, TFunction& function)
-{
-    function = reinterpret_cast<TFunction>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // Loaded on first use and kept to the end of the process; nullptr when it cannot be.
 const THarfBuzz* LoadHarfBuzz()
 {
-    static const std::unique_ptr<THarfBuzz> loaded = []() -> std::unique_ptr<THarfBuzz> {
-        void* library = dlopen(HarfBuzzSubsetLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
-        auto hb = std::make_unique<THarfBuzz>();
-        const bool found = Find(library, "hb_blob_create_from_file_or_fail", hb->BlobFromFile)
-            && Find(library, "hb_blob_destroy", hb->BlobDestroy) && Find(library, "hb_blob_get_data", hb->BlobData)
-            && Find(library, "hb_face_create", hb->FaceCreate) && Find(library, "hb_face_destroy", hb->FaceDestroy)
-            && Find(library, "hb_face_reference_blob", hb->FaceBlob)
-            && Find(library, "hb_face_reference_table", hb->FaceTable) && Find(library, "hb_set_add", hb->SetAdd)
-            && Find(library, "hb_subset_input_create_or_fail", hb->InputCreate)
-            && Find(library, "hb_subset_input_destroy", hb->InputDestroy)
-            && Find(library, "hb_subset_input_glyph_set", hb->InputGlyphs)
-            && Find(library, "hb_subset_input_set_flags", hb->InputFlags)
-            && Find(library, "hb_subset_or_fail", hb->Subset);
-        if (!found)
-            return nullptr;
-        return hb;
-    }();
-    return loaded.get();
+    return LateFunctions<THarfBuzz>(HarfBuzzSubsetLibrary, [](const TLateLibrary& library, THarfBuzz& hb) {
+        return library.Find("hb_blob_create_from_file_or_fail", hb.BlobFromFile)
+            && library.Find("hb_blob_destroy", hb.BlobDestroy) && library.Find("hb_blob_get_data", hb.BlobData)
+            && library.Find("hb_face_create", hb.FaceCreate) && library.Find("hb_face_destroy", hb.FaceDestroy)
+            && library.Find("hb_face_reference_blob", hb.FaceBlob)
+            && library.Find("hb_face_reference_table", hb.FaceTable) && library.Find("hb_set_add", hb.SetAdd)
+            && library.Find("hb_subset_input_create_or_fail", hb.InputCreate)
+            && library.Find("hb_subset_input_destroy", hb.InputDestroy)
+            && library.Find("hb_subset_input_glyph_set", hb.InputGlyphs)
+            && library.Find("hb_subset_input_set_flags", hb.InputFlags)
+            && library.Find("hb_subset_or_fail", hb.Subset);
+    });
 }
 
 bool HasTable(const THarfBuzz& hb, hb_face_t* face, hb_tag_t tag)
@@ -78,7 +62,7 @@ TFontSubset SubsetFontFile(const TFontFile& file, const std::set<std::uint32_t>&
 {
     const THarfBuzz* loaded = LoadHarfBuzz();
     if (loaded == nullptr)
-        throw EEncodeError(std::string("The PDF picture could not be made: ") + HarfBuzzSubsetLibrary + " cannot be loaded");
+        RaiseLibraryNotLoaded("The PDF picture", HarfBuzzSubsetLibrary);
     const THarfBuzz& hb = *loaded;
     const std::string cannot = "The PDF picture could not be made: cannot embed font file " + file.Path;
     RequireFileDescriptor();

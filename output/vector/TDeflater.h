@@ -10,11 +10,15 @@ struct libdeflate_compressor;
 
 class TDeflater {
 public:
-    // Raises EOutOfMemory when the compressor's tables cannot be had.
+    // Raises EOutOfMemory when the compressor's tables cannot be had, EEncodeError when libdeflate
+    // cannot be loaded.
     explicit TDeflater(int level);
     ~TDeflater();
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
+
+    // Loads libdeflate now, if no compressor has yet; raises EEncodeError when it cannot be loaded.
+    static void Load();
 
     // The piece compressed, valid until the next call.
     std::span<const std::uint8_t> Compress(std::span<const std::uint8_t> piece);

@@ -11,6 +11,7 @@
 #include "platform/graphics/TCanvas.h"
 #include "platform/system/Errors.h"
 #include "platform/system/MemoryBudget.h"
+#include "TDeflater.h"
 #include "TPdfCanvas.h"
 #include "TSvgCanvas.h"
 
@@ -161,6 +162,16 @@ void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
             return;
         }
     });
+}
+
+void LoadVectorEncoder(TVectorFormat format)
+{
+#if ZAREL_WITH_PDF
+    if (format == TVectorFormat::Pdf)
+        TDeflater::Load();
+#else
+    (void)format;
+#endif
 }
 
 void EncodeVectorPicture(const TZarel& model, TVectorFormat format, TByteSink& out)

@@ -2,7 +2,8 @@
 # The Debian packages as Debian's own tools judge them: cpack builds them from the build folder
 # (zarel, and python3-zarel where the Python module is built), lintian finds no error and no
 # warning, the programs and the modules carry no search path of their own, the packaged
-# zarel-render finds its drawing module and draws PNG and PDF, the changelog's latest
+# zarel-render finds its drawing module and draws PNG and PDF, and its threads module for a job
+# worth a worker, the changelog's latest
 # entry is this release, each package holds exactly the files it should, the desktop entry and
 # metainfo, as installed, agree with each other, and the packaged module imports and draws.
 # usage: debian-package.sh BUILD-FOLDER RELEASE-DATE PYTHON-MODULE-BUILT(1|0)
@@ -43,8 +44,11 @@ files=$(unpack zarel)
 # zarel-render's drawing module, in the programs' own folder of the system's library folder.
 drawing=$(grep -E '^/usr/lib(/[^/]+)?/zarel/zarel-render-drawing\.so$' <<<"$files" || true)
 [ -n "$drawing" ] || fail "the package holds no drawing module for zarel-render:"$'\n'"$files"
+# The thread library's module, beside it.
+threads=${drawing%/*}/zarel-render-threads.so
 expected=$(sort <<LIST
 $drawing
+$threads
 /usr/bin/zarel
 /usr/bin/zarel-render
 /usr/share/applications/org.zarel.zarel.desktop
@@ -57,12 +61,18 @@ $drawing
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"instead of:"$'\n'"$expected"
-binaries=("$root"/usr/bin/* "$root$drawing")
+binaries=("$root"/usr/bin/* "$root$drawing" "$root$threads")
 for format in png pdf; do
   drawn=$(cd "$work" && "$root/usr/bin/zarel-render" --dimension 2 --format $format) \
     || fail "the packaged zarel-render does not draw $format"
   [ "$drawn" = Zarel02.$format ] && [ -s "$work/Zarel02.$format" ] || fail "the packaged zarel-render: $drawn"
 done
+# Filling a large picture takes a worker where there are two CPUs: the threads module is loaded.
+if [ "$(nproc)" -ge 2 ]; then
+  loaded=$(cd "$work" && LD_DEBUG=libs "$root/usr/bin/zarel-render" --dimension 1 --size 4000x4000 --format svg \
+    --threads 2 2>&1 >/dev/null | grep -c 'calling init: .*/zarel-render-threads\.so$' || true)
+  [ "$loaded" = 1 ] || fail "the packaged zarel-render does not load its threads module for a job worth a worker"
+fi
 
 if [ "$python_module" = 1 ]; then
   module_root=$work/python3-zarel

@@ -5,7 +5,8 @@
 
 void* ModuleEntry(const std::string& path, const char* name, std::string& reason)
 {
-    // Each function is bound when first called: a run calls a small part of what the module links.
+    // The libraries it brings bind each function when first called: a run calls a small part of
+    // what they offer. The module itself may ask for its own functions to be bound at once.
     void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = module ? dlsym(module, name) : nullptr;
     if (entry == nullptr) {
@@ -15,6 +16,15 @@ void* ModuleEntry(const std::string& path, const char* name, std::string& reason
     return entry;
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+} // namespace
+
 std::string ProgramFolder()
 {
     std::string path(4096, '\0');
@@ -22,5 +32,13 @@ std::string ProgramFolder()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return "";
     path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
+    return FolderOf(path);
+}
+
+std::string ModuleFolder(const void* address)
+{
+    Dl_info info {};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return "";
+    return FolderOf(info.dli_fname);
 }

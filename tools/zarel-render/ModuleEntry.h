@@ -1,6 +1,6 @@
 #pragma once
-// zarel-render's drawing module: a shared object of its own, loaded when a run needs the libraries
-// it links, from the folder the build puts it in.
+// zarel-render's modules: shared objects of its own, loaded when a run needs the libraries they
+// link, from the folder the build puts them in.
 
 #include <string>
 
@@ -10,3 +10,7 @@ void* ModuleEntry(const std::string& path, const char* name, std::string& reason
 
 // The running program's folder, with its closing slash; empty when the system does not tell it.
 std::string ProgramFolder();
+
+// The folder of the loaded object holding the address, with its closing slash; empty when the
+// loader does not tell it.
+std::string ModuleFolder(const void* address);

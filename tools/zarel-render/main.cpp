@@ -1,5 +1,6 @@
 // zarel-render: draws the hypercube construction without a window and saves the pictures.
 
+#include "ProcessEnd.h"
 #include "RendererModule.h"
 #include "TRenderOptions.h"
 
@@ -36,11 +37,11 @@ int main(int argc, char** argv)
         return 0;
     }
     if (const int status = RunInRendererModule(options); status != 0)
-        return status;
+        return EndAfterDrawing(status);
     // Scripts read the list of files written: losing it is a failure too.
     if (!std::cout.flush()) {
         std::cerr << "zarel-render: cannot write the list of files.\n";
-        return 1;
+        return EndAfterDrawing(1);
     }
-    return 0;
+    return EndAfterDrawing(0);
 }

@@ -205,21 +205,39 @@ test('the picture\'s menu opens on a right-click; Copy picture and Ctrl+C put th
     assert.equal(await page.isVisible('#copy-picture'), true);
     const expected = readBmp(renderPicture(['--steps', '1', '--size', '256x257']));
     // The browser hands a pasting program a PNG of its own making: the pixels are what count.
-    // The clipboard is written when the copy's promise settles, after the click or key returns.
-    const clipboardPicture = async () => {
-      await page.waitForFunction(async () => (await navigator.clipboard.read())[0]?.types.includes('image/png'));
-      const { width, height, base64 } = await page.evaluate(async () => {
+    // The clipboard is written when the copy's promise settles, after the click or key returns,
+    // and on a busy machine it may still change between listing the PNG and handing it over: it
+    // is read until a whole PNG comes out of it (waitForFunction does not wait for a promise).
+    const readClipboardPicture = () => page.evaluate(async () => {
+      let blob;
+      try {
         const [item] = await navigator.clipboard.read();
-        const image = await createImageBitmap(await item.getType('image/png'));
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const data = context.getImageData(0, 0, image.width, image.height).data;
-        let text = '';
-        for (let at = 0; at < data.length; at += 0x8000)
-          text += String.fromCharCode(...data.subarray(at, at + 0x8000));
-        return { width: image.width, height: image.height, base64: btoa(text) };
-      });
+        if (!item?.types.includes('image/png'))
+          return false;
+        blob = await item.getType('image/png');
+      } catch (error) {
+        if (error.name === 'InvalidStateError' || error.name === 'NotFoundError')
+          return false;
+        throw error;
+      }
+      const image = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, image.width, image.height).data;
+      let text = '';
+      for (let at = 0; at < data.length; at += 0x8000)
+        text += String.fromCharCode(...data.subarray(at, at + 0x8000));
+      return { width: image.width, height: image.height, base64: btoa(text) };
+    });
+    const clipboardPicture = async () => {
+      const deadline = Date.now() + 10000;
+      let read;
+      while (!(read = await readClipboardPicture())) {
+        assert.ok(Date.now() < deadline, 'no PNG on the clipboard');
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      const { width, height, base64 } = read;
       return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
     };
     await page.click('#copy-picture');

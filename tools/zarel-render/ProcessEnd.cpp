@@ -1,0 +1,18 @@
+#include "ProcessEnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+int EndAfterDrawing(int status)
+{
+#if ZAREL_LEAK_CHECKED
+    return status;
+#else
+    // Whatever is still buffered is written as a normal exit would write it.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}

@@ -1,0 +1,8 @@
+#include "ThreadsModule.h"
+
+#include "platform/system/WorkerThreads.h"
+
+extern "C" const TWorkerThreadCalls ZarelWorkerThreadCalls = {
+    WorkerThreads::Usable, WorkerThreads::InsideJob, WorkerThreads::CurrentSlot, WorkerThreads::Running,
+    WorkerThreads::Run,
+};
