@@ -560,14 +560,14 @@ void NoteLaneDone(TLaneProgress& progress, std::size_t lane, std::size_t batches
 // Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
 // i < c / 2, and sets offsets 1 .. c / 2; the longest list it leaves. From the top down, a batch
 // of lists [a, top) whose entries span at most a places lands wholly above them, and the next
-// batch's places are this batch's entries. On many workers each batch is cut in lanes, one a thread, and
-// a lane's part of the next batch is cut where its places meet the part of this batch it read:
-// a lane writes only over its own entries and, by less than a list, the top of the lane below,
-// and the top lane the bottom list of the batch above; so a lane starts a batch once the lanes
-// below it are done with the one before. A lane waits only for lanes below it, taken before it,
-// so a thread that runs every lane in turn never waits. The lanes read the old offsets, which are
-// set once they are done. What is left at the bottom moves in one pass on the caller, as every
-// list does on one thread, and sets its offsets as it goes.
+// batch's places are this batch's entries. On many workers each batch is cut in lanes, one a
+// thread, and a lane's part of the next batch is cut where its places meet the part of this batch
+// it read: a lane writes only over its own entries and, by less than a list, the top of the lane
+// below, and the top lane the bottom list of the batch two before; so a lane starts a batch once
+// the lanes below it are done with the one before. A lane waits only for lanes below it, taken
+// before it, so a thread that runs every lane in turn never waits. The lanes read the old offsets,
+// which are set once they are done. What is left at the bottom moves in one pass on the caller,
+// as every list does on one thread, and sets its offsets as it goes.
 std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
 {
     std::size_t top = c / 2;
