@@ -664,9 +664,10 @@ TEST(FigureTest, AStepTakenBackAndDoneAgainNeedsNoMemoryAndGivesTheSameFigure)
 TEST(FigureTest, BackGivesTheFigureOfTheStepsBeforeAtEveryThreadCount)
 {
     // From n = 18 on every step splits its work, and so does taking it back: the batches of lists
-    // that a Connect moves are moved back in batches.
+    // that a Connect moves are moved back in batches, in lanes once a batch has lists enough for
+    // one lane a thread (at n = 18 with 3 and 8 threads, not with 16).
     const std::vector<TStepFunction> steps = CycleSteps(18);
-    for (const int threads : {1, 3, 16}) {
+    for (const int threads : {1, 3, 8, 16}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         TWorkers::SetCount(threads);
         TFigure figure;

@@ -1,11 +1,13 @@
 #include "TFigure.h"
 
 #include "platform/system/Errors.h"
+#include "platform/system/StreamCopy.h"
 #include "platform/system/TWorkers.h"
 #include "TGrowArray.h"
 #include "TwoPi.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -449,97 +451,166 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     for (std::size_t top = end; top > begin;) {
         const std::size_t bottom = top - std::min(shift, top - begin);
         TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
-            std::memcpy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+            StreamCopy(data + bottom + first + shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
         });
         top = bottom;
     }
 }
 
-// Entries a list of a batch is copied by at a time.
-constexpr std::size_t ChunkEntries = 8;
+// Entries a list is copied by at a time, and how far below the list being moved a pass asks for
+// the entries it will read and the places it will write: far enough that they have come by the
+// time it gets there.
+constexpr std::size_t WindowEntries = 8;
+constexpr std::size_t PrefetchEntries = 2048;
 
-// Moves first-half list i (of the old offsets) up by i entries and puts its partner c - 1 - i
-// after it, for every i < c / 2; the longest list it leaves. A batch of lists [a, top) whose
-// entries span at most a places lands wholly above them, so its lists move on all workers at once;
-// batches go from the top down, and what is left at the bottom moves one list at a time.
-std::size_t MoveFirstHalf(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
+// Copies a list of `size` entries in whole windows from its end down; the windows below its start
+// read and write up to 2 * WindowEntries entries below `from` and `to`.
+void CopyInWindows(std::int32_t* to, const std::int32_t* from, std::size_t size)
 {
-    std::atomic<std::size_t> longest = 0;
-    auto noteLongest = [&longest](std::size_t most) {
-        for (std::size_t seen = longest.load(); seen < most && !longest.compare_exchange_weak(seen, most);)
-            ;
-    };
-    auto place = [=](std::size_t i) { return edges + offsets[i] + i; };
-    auto putPartner = [=](std::size_t i) {
-        place(i)[offsets[i + 1] - offsets[i]] = static_cast<std::int32_t>(c - 1 - i);
-    };
-    // The lists of a batch, lowest first: a list is copied in whole chunks where they read below
-    // sourceEnd, above which the batch writes, and where their overrun lands on the places of the
-    // part's next lists, which are written after it.
-    auto moveBatch = [=](std::size_t first, std::size_t last, std::uint64_t sourceEnd) {
-        std::size_t most = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const std::size_t size = offsets[i + 1] - offsets[i];
-            const std::size_t chunked = (size + ChunkEntries - 1) / ChunkEntries * ChunkEntries;
-            const std::int32_t* from = edges + offsets[i];
-            std::int32_t* to = place(i);
-            if (offsets[i] + chunked <= sourceEnd && offsets[i] + i + chunked <= offsets[last] + last) {
-                for (std::size_t j = 0; j < chunked; j += ChunkEntries)
-                    std::memcpy(to + j, from + j, ChunkEntries * sizeof(std::int32_t));
-            } else {
-                std::memcpy(to, from, size * sizeof(std::int32_t));
-            }
-            putPartner(i);
-            most = std::max(most, size + 1);
+    constexpr std::size_t WindowBytes = WindowEntries * sizeof(std::int32_t);
+    constexpr auto Window = static_cast<std::ptrdiff_t>(WindowEntries);
+    const auto end = static_cast<std::ptrdiff_t>(size);
+    std::memcpy(to + end - Window, from + end - Window, WindowBytes);
+    std::memcpy(to + end - 2 * Window, from + end - 2 * Window, WindowBytes);
+    for (std::ptrdiff_t k = end - 2 * Window; k > 0; k -= Window)
+        std::memcpy(to + k - Window, from + k - Window, WindowBytes);
+}
+
+// Moves first-half lists [first, last) up, list i by i entries, and puts its partner c - 1 - i
+// after it; the longest list it leaves. With setOffsets it also sets offsets first + 1 .. last - 1,
+// each once no list still to move reads it (offset last is read by the lists above). The lists go
+// from the top down, each over places that only its own old entries and the moved lists' held.
+// A list is copied in windows where those below it write at or above writeFloor and above the
+// lists' own entries, on the places of the lists below (each written again when its list moves),
+// and read at or above readFloor; elsewhere it is copied as it is.
+std::size_t MoveListsDown(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t first, std::size_t last,
+                          std::size_t readFloor, std::size_t writeFloor, bool setOffsets)
+{
+    constexpr std::size_t Below = 2 * WindowEntries;
+    std::size_t longest = 0;
+    for (std::size_t i = last; i-- > first;) {
+        const std::size_t start = offsets[i], size = offsets[i + 1] - start;
+        const std::int32_t* from = edges + start;
+        std::int32_t* to = edges + start + i;
+        if (i >= Below && start >= readFloor + Below && start + i >= writeFloor + Below && start >= PrefetchEntries) {
+            __builtin_prefetch(from - PrefetchEntries, 0, 0);
+            __builtin_prefetch(to - PrefetchEntries, 1, 0);
+            CopyInWindows(to, from, size);
+        } else {
+            std::memmove(to, from, size * sizeof(std::int32_t));
         }
-        noteLongest(most);
-    };
-    std::size_t top = c / 2;
-    while (top > 0) {
-        // The lowest a below top with offsets[top] - offsets[a] <= a; top when there is none.
-        std::size_t lo = 0, hi = top;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (offsets[top] - offsets[mid] <= mid)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (top - lo < MinListBatch)
-            break;
-        const std::uint64_t sourceEnd = offsets[top];
-        TWorkers::ParallelFor(top - lo, ListsPerPart, [&, lo](std::size_t first, std::size_t last) {
-            moveBatch(lo + first, lo + last, sourceEnd);
-        });
-        top = lo;
+        to[size] = static_cast<std::int32_t>(c - 1 - i);
+        if (setOffsets && i + 1 < last)
+            offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
+        longest = std::max(longest, size + 1);
     }
-    // The lowest lists overlap the places of the ones above them: from the top down, each moved
-    // after the one above it.
-    std::size_t most = 0;
-    for (std::size_t i = top; i-- > 0;) {
-        const std::size_t size = offsets[i + 1] - offsets[i];
-        putPartner(i);
-        std::memmove(place(i), edges + offsets[i], size * sizeof(std::int32_t));
-        most = std::max(most, size + 1);
-    }
-    noteLongest(most);
     return longest;
 }
 
-// MoveFirstHalf on one thread, in one pass, together with the first half's new offsets: from the top down,
-// list i moves up by i entries over places only its own old entries and the moved lists' held,
-// and offset i + 1, which no list below reads, takes its new value as soon as list i has moved.
-std::size_t MoveFirstHalfAlone(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
+// The lowest a below top with offsets[top] - offsets[a] <= a, top when there is none: the lists
+// [a, top) then land wholly above their entries.
+std::size_t BatchBottom(const std::uint32_t* offsets, std::size_t top)
 {
-    std::size_t longest = 0;
-    for (std::size_t i = c / 2; i-- > 0;) {
-        const std::size_t size = offsets[i + 1] - offsets[i];
-        std::int32_t* to = edges + offsets[i] + i;
-        std::memmove(to, edges + offsets[i], size * sizeof(std::int32_t));
-        to[size] = static_cast<std::int32_t>(c - 1 - i);
-        offsets[i + 1] = static_cast<std::uint32_t>(offsets[i + 1] + i + 1);
-        longest = std::max(longest, size + 1);
+    std::size_t lo = 0, hi = top;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (offsets[top] - offsets[mid] <= mid)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
+    return lo;
+}
+
+// The highest b in [lo, hi] whose list's place starts at or below `place`, lo when there is none;
+// offsets[b] + b grows with b.
+std::size_t LastPlaceAtOrBelow(const std::uint32_t* offsets, std::size_t lo, std::size_t hi, std::size_t place)
+{
+    while (lo < hi) {
+        const std::size_t mid = hi - (hi - lo) / 2;
+        if (offsets[mid] + mid <= place)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// The most lanes the first half's batches are moved in.
+constexpr std::size_t MaxLanes = 64;
+
+// How many batches each lane has finished, for lanes that wait for one another.
+using TLaneProgress = std::array<std::atomic<std::size_t>, MaxLanes>;
+
+// Waits until lanes [first, last) have each finished `batches` batches.
+void AwaitLanes(TLaneProgress& progress, std::size_t first, std::size_t last, std::size_t batches)
+{
+    for (std::size_t lane = first; lane < last; ++lane)
+        for (std::size_t done; (done = progress[lane].load(std::memory_order_acquire)) < batches;)
+            progress[lane].wait(done, std::memory_order_acquire);
+}
+
+// Tells the lanes waiting that `lane` has finished `batches` batches, its writes done.
+void NoteLaneDone(TLaneProgress& progress, std::size_t lane, std::size_t batches)
+{
+    progress[lane].store(batches, std::memory_order_release);
+    progress[lane].notify_all();
+}
+
+// Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
+// i < c / 2, and sets offsets 1 .. c / 2; the longest list it leaves. From the top down, a batch
+// of lists [a, top) whose entries span at most a places lands wholly above them, and the next
+// batch's places are this batch's entries. On many workers each batch is cut in lanes, one a
+// thread, and a lane's part of the next batch is cut where its places meet the part of this batch
+// it read: a lane writes only over its own entries and, by less than a list, the top of the lane
+// below, and the top lane the bottom list of the batch two before; so a lane starts a batch once
+// the lanes below it are done with the one before. A lane waits only for lanes below it, taken
+// before it, so a thread that runs every lane in turn never waits. The lanes read the old offsets,
+// which are set once they are done. What is left at the bottom moves in one pass on the caller,
+// as every list does on one thread, and sets its offsets as it goes.
+std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size_t c)
+{
+    std::size_t top = c / 2;
+    const std::size_t firstBottom = BatchBottom(offsets, top);
+    const std::size_t lanes = std::min({static_cast<std::size_t>(TWorkers::Count()), MaxLanes, (top - firstBottom) / ListsPerPart});
+    std::size_t longest = 0;
+    if (lanes > 1) {
+        TLaneProgress progress{};
+        std::atomic<std::size_t> nextLane = 0;
+        std::atomic<std::size_t> most = 0;
+        std::atomic<std::size_t> lastTop = top;
+        TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t n = first; n < last; ++n) {
+                const std::size_t lane = nextLane++;
+                std::size_t bottom = firstBottom;
+                std::size_t low = bottom + (top - bottom) * lane / lanes;
+                std::size_t high = bottom + (top - bottom) * (lane + 1) / lanes;
+                std::size_t laneMost = 0;
+                for (std::size_t batch = 0;; ++batch) {
+                    AwaitLanes(progress, 0, lane, batch);
+                    laneMost = std::max(laneMost, MoveListsDown(edges, offsets, c, low, high, offsets[low], offsets[low] + low, false));
+                    NoteLaneDone(progress, lane, batch + 1);
+                    const std::size_t nextBottom = BatchBottom(offsets, bottom);
+                    if (bottom - nextBottom < MinListBatch)
+                        break;
+                    low = lane == 0 ? nextBottom : LastPlaceAtOrBelow(offsets, nextBottom, bottom, offsets[low]);
+                    high = lane + 1 == lanes ? bottom : LastPlaceAtOrBelow(offsets, nextBottom, bottom, offsets[high]);
+                    bottom = nextBottom;
+                }
+                lastTop = bottom;
+                for (std::size_t seen = most.load(); seen < laneMost && !most.compare_exchange_weak(seen, laneMost);)
+                    ;
+            }
+        });
+        top = lastTop;
+        longest = most;
+    }
+    longest = std::max(longest, MoveListsDown(edges, offsets, c, 0, top, 0, 0, true));
+    const std::size_t h = c / 2;
+    TWorkers::ParallelFor(h + 1 - top, VerticesPerPart, [offsets, top](std::size_t first, std::size_t last) {
+        for (std::size_t i = top + first; i < top + last; ++i)
+            offsets[i] = static_cast<std::uint32_t>(offsets[i] + i);
+    });
     return longest;
 }
 
@@ -569,15 +640,12 @@ void TFigure::Connect()
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end. On one thread that pass also sets the first half's offsets; the parts
-    // on many threads read the old offsets until every list has moved.
-    const bool alone = TWorkers::Count() == 1;
-    const std::size_t moved = alone ? MoveFirstHalfAlone(edges, offsets, c) : MoveFirstHalf(edges, offsets, c);
-    const std::size_t longest = std::max(s.LongestList, moved);
-    const std::size_t firstOld = alone ? h + 1 : 0;
-    TWorkers::ParallelFor(c + 1 - firstOld, VerticesPerPart, [offsets, h, firstOld](std::size_t first, std::size_t last) {
-        for (std::size_t i = firstOld + first; i < firstOld + last; ++i)
-            offsets[i] = static_cast<std::uint32_t>(offsets[i] + std::min(i, h));
+    // partner at the end; that also sets the first half's offsets.
+    const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
+    const auto shift = static_cast<std::uint32_t>(h);
+    TWorkers::ParallelFor(c - h, VerticesPerPart, [offsets, h, shift](std::size_t first, std::size_t last) {
+        for (std::size_t i = h + 1 + first; i < h + 1 + last; ++i)
+            offsets[i] += shift;
     });
     s.Note(TStep::Connect);
     s.EntryCount += h;
@@ -686,41 +754,126 @@ void MoveDown(std::int32_t* data, std::size_t begin, std::size_t end, std::size_
     for (std::size_t bottom = begin; bottom < end;) {
         const std::size_t top = bottom + std::min(shift, end - bottom);
         TWorkers::ParallelFor(top - bottom, EntriesPerPart, [=](std::size_t first, std::size_t last) {
-            std::memcpy(data + bottom + first - shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
+            StreamCopy(data + bottom + first - shift, data + bottom + first, (last - first) * sizeof(std::int32_t));
         });
         bottom = top;
     }
 }
 
+// The highest b in [a, h] with offsets[b] - b <= offsets[a], on the offsets a Connect left: the
+// lists [a, b) then land wholly below their entries. Lists hold at least one entry, so
+// offsets[b] - b never falls as b grows.
+std::size_t BackBatchEnd(const std::uint32_t* offsets, std::size_t a, std::size_t h)
+{
+    std::size_t lo = a, hi = h;
+    while (lo < hi) {
+        const std::size_t mid = hi - (hi - lo) / 2;
+        if (offsets[mid] - mid <= offsets[a])
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// The lowest b in [lo, hi] whose list's target starts at or above `place`, hi when there is none.
+std::size_t FirstTargetAtOrAbove(const std::uint32_t* offsets, std::size_t lo, std::size_t hi, std::size_t place)
+{
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (offsets[mid] - mid >= place)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Moves first-half lists [first, last), on the offsets a Connect left, each without its last
+// entry and down by its index, from the lowest up. A list is copied in whole windows where they
+// read below the entries of list last and where their overrun lands below the target of list
+// last and below the entries of the next list, on targets written after it; the pass asks for
+// the entries and targets PrefetchEntries above the list it moves.
+void MoveListsBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_t first, std::size_t last)
+{
+    const std::size_t entriesEnd = offsets[last], targetsEnd = offsets[last] - last;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t start = offsets[i], size = offsets[i + 1] - start - 1;
+        const std::size_t windowed = (size + WindowEntries - 1) / WindowEntries * WindowEntries;
+        const std::int32_t* from = edges + start;
+        std::int32_t* to = edges + start - i;
+        if (i >= WindowEntries && start + windowed <= entriesEnd && start - i + windowed <= targetsEnd) {
+            if (start + windowed + PrefetchEntries <= entriesEnd) {
+                __builtin_prefetch(from + PrefetchEntries, 0, 0);
+                __builtin_prefetch(to + PrefetchEntries, 1, 0);
+            }
+            for (std::size_t j = 0; j < windowed; j += WindowEntries)
+                std::memcpy(to + j, from + j, WindowEntries * sizeof(std::int32_t));
+        } else {
+            std::memmove(to, from, size * sizeof(std::int32_t));
+        }
+    }
+}
+
+// The batches of MoveFirstHalfBack from [a, end) on, in lanes as the Connect's go, mirrored: a
+// lane's part of the next batch is cut where its targets meet the entries it read in this one,
+// so it writes over its own entries and, by less than a list, the bottom of the lane above it
+// (and the lowest lane the top list of the batch two before); a lane starts a batch once the
+// lanes above it are done with the one before. The lanes are taken from the top, and the top
+// lane never waits. The first list not moved: h, or where the batches got too small.
+std::size_t MoveBackInLanes(std::int32_t* edges, const std::uint32_t* offsets, std::size_t a, std::size_t end, std::size_t h,
+                            std::size_t lanes)
+{
+    TLaneProgress progress{};
+    std::atomic<std::size_t> taken = 0;
+    std::atomic<std::size_t> stop = h;
+    TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            const std::size_t lane = lanes - 1 - taken++;
+            std::size_t top = end;
+            std::size_t low = a + (end - a) * lane / lanes;
+            std::size_t high = a + (end - a) * (lane + 1) / lanes;
+            for (std::size_t batch = 0;; ++batch) {
+                AwaitLanes(progress, lane + 1, lanes, batch);
+                MoveListsBack(edges, offsets, low, high);
+                NoteLaneDone(progress, lane, batch + 1);
+                const std::size_t next = top < h ? BackBatchEnd(offsets, top, h) : h;
+                if (next - top < MinListBatch)
+                    break;
+                low = lane == 0 ? top : FirstTargetAtOrAbove(offsets, top, next, offsets[low]);
+                high = lane + 1 == lanes ? next : FirstTargetAtOrAbove(offsets, top, next, offsets[high]);
+                top = next;
+            }
+            stop = top;
+        }
+    });
+    return stop;
+}
+
 // The mirror of MoveFirstHalf, on the offsets a Connect left: first-half list i loses its last
 // entry and moves down by i, for every i < c / 2. Each list lands where the one below it was, so
 // the lists go from the bottom up; a batch [a, b) whose targets all lie below its entries moves
-// on all workers at once, and the first lists, whose shifts are small, move one at a time.
+// on all workers at once, and the first lists, whose shifts are small, move one at a time. On
+// many workers, from the first batch with lists enough for every lane, the batches go in lanes.
 void MoveFirstHalfBack(std::int32_t* edges, const std::uint32_t* offsets, std::size_t c)
 {
     const std::size_t h = c / 2;
-    auto moveLists = [=](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            std::memmove(edges + offsets[i] - i, edges + offsets[i], (offsets[i + 1] - offsets[i] - 1) * sizeof(std::int32_t));
-    };
+    const std::size_t lanes = std::min<std::size_t>(static_cast<std::size_t>(TWorkers::Count()), MaxLanes);
+    bool laned = false;
     for (std::size_t a = 0; a < h;) {
-        // The highest b up to h with offsets[b] - b <= offsets[a]: lists hold at least one entry,
-        // so offsets[b] - b never falls as b grows.
-        std::size_t lo = a, hi = h;
-        while (lo < hi) {
-            const std::size_t mid = hi - (hi - lo) / 2;
-            if (offsets[mid] - mid <= offsets[a])
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        if (lo - a < MinListBatch) {
-            moveLists(a, a + 1);
+        const std::size_t end = BackBatchEnd(offsets, a, h);
+        if (end - a < MinListBatch) {
+            MoveListsBack(edges, offsets, a, a + 1);
             ++a;
-            continue;
+        } else if (lanes > 1 && !laned && end - a >= lanes * ListsPerPart) {
+            laned = true;
+            a = MoveBackInLanes(edges, offsets, a, end, h, lanes);
+        } else {
+            TWorkers::ParallelFor(end - a, ListsPerPart, [&, a](std::size_t first, std::size_t last) {
+                MoveListsBack(edges, offsets, a + first, a + last);
+            });
+            a = end;
         }
-        TWorkers::ParallelFor(lo - a, ListsPerPart, [&, a](std::size_t first, std::size_t last) { moveLists(a + first, a + last); });
-        a = lo;
     }
 }
 
@@ -765,8 +918,13 @@ void TFigure::Back()
         // The second half's lists lie above every first-half list's old place.
         MoveDown(edges, offsets[h], offsets[c], h);
         TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i)
-                offsets[i] = static_cast<std::uint32_t>(offsets[i] - std::min(i, h));
+            // Two loops without a minimum in them, which the compiler turns into vector adds.
+            const std::size_t split = std::clamp(h, first, last);
+            for (std::size_t i = first; i < split; ++i)
+                offsets[i] = static_cast<std::uint32_t>(offsets[i] - i);
+            const auto shift = static_cast<std::uint32_t>(h);
+            for (std::size_t i = split; i < last; ++i)
+                offsets[i] -= shift;
         });
         s.EntryCount -= h;
         break;
