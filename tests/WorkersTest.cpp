@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -305,9 +306,29 @@ TEST(WorkersTest, TheDefaultFollowsTheAffinityMaskTheCpuQuotaAndTheEnvironment)
     }
 }
 
-// The test below in a process of its own: the thread library's workers do not survive a fork,
-// and after one it would count the parent's as its own.
-constexpr const char* RoomTestChild = "ZAREL_WORKERS_TEST_ROOM_CHILD";
+// The tests below each in a process of their own: the thread library's workers do not survive a
+// fork, and after one it would count the parent's as its own; and a process starts its first
+// workers once only. Set in the child, which runs the test named and ends with its status.
+constexpr const char* FreshProcessChild = "ZAREL_WORKERS_TEST_CHILD";
+
+// Runs this program again with only `test`, under FreshProcessChild; its exit status.
+int ExitStatusOfFreshRun(const char* test)
+{
+    const pid_t child = fork();
+    if (child == -1)
+        return -1;
+    if (child == 0) {
+        setenv(FreshProcessChild, "1", 1);
+        const std::string filter = std::string("--gtest_filter=WorkersTest.") + test;
+        const char* arguments[] = {"WorkersTest", filter.c_str(), nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        _exit(12);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
 {
@@ -317,7 +338,7 @@ TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
         GTEST_SKIP() << "needs 2 CPUs";
     // 40 MiB of room: an eighth of it is 5 MiB, room for two workers of 2 MiB beside the caller,
     // and the arenas below 16 slots have 2, 4 and 8: the job gets the one of 2.
-    if (std::getenv(RoomTestChild)) {
+    if (std::getenv(FreshProcessChild)) {
         if (!LimitAddressSpace(std::uint64_t{40} << 20))
             _exit(10);
         TWorkers::SetCount(16);
@@ -330,16 +351,42 @@ TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)
         });
         _exit(slots == 2 && ThreadsRunning() - before == 1 ? 0 : 11);
     }
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        setenv(RoomTestChild, "1", 1);
-        const char* arguments[] = {"WorkersTest", "--gtest_filter=WorkersTest.NoMoreThreadsThanTheMemoryLeftHasRoomFor", nullptr};
-        execv("/proc/self/exe", const_cast<char* const*>(arguments));
-        _exit(12);
+    EXPECT_EQ(ExitStatusOfFreshRun("NoMoreThreadsThanTheMemoryLeftHasRoomFor"), 0);
+}
+
+// On a busy machine another process can have the CPU while the first parts of a loop are timed:
+// that time is not the loop's, and a loop of a few microseconds starts no worker for it. A sleep
+// in the first part stands in for the CPU taken away; a loop whose parts are really that slow is
+// given workers, as before.
+TEST(WorkersTest, TimeTheCallerWasNotRunningStartsNoWorker)
+{
+    if (CpusInMask() < 2)
+        GTEST_SKIP() << "needs 2 CPUs";
+    if (std::getenv(FreshProcessChild)) {
+        TWorkers::SetCount(4);
+        const std::size_t before = ThreadsRunning();
+        const auto caller = std::this_thread::get_id();
+        std::atomic<bool> elsewhere = false;
+        // The loop is met for the first time in this process, and again, as a known one. Its
+        // first part's own CPU time (the sleep's call) times the parts left stays under what
+        // starting workers costs; its wall time so counted is forty times that.
+        for (int round = 0; round < 2; ++round)
+            TWorkers::ParallelFor(20, 1, [&](std::size_t begin, std::size_t) {
+                if (begin == 0)
+                    std::this_thread::sleep_for(JobSplit::WorkToStartWorkers);
+                if (std::this_thread::get_id() != caller)
+                    elsewhere = true;
+            });
+        if (elsewhere || ThreadsRunning() != before)
+            _exit(11);
+        std::atomic<int> parts = 0;
+        TWorkers::ParallelFor(200, 1, [&](std::size_t, std::size_t) {
+            Spin(BusyPart);
+            if (std::this_thread::get_id() != caller)
+                elsewhere = true;
+            ++parts;
+        });
+        _exit(elsewhere && parts == 200 ? 0 : 13);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ExitStatusOfFreshRun("TimeTheCallerWasNotRunningStartsNoWorker"), 0);
 }

@@ -10,12 +10,15 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <typeinfo>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -48,6 +51,23 @@ std::optional<int> SettingCount()
     // the window names it.
     const char* text = std::getenv(TWorkers::SettingName);
     return text ? TWorkers::ParseCount(text) : std::nullopt;
+}
+
+// Whether any job has run on workers in this process: until then a job worth workers starts them,
+// which costs the most, and its measure is checked against the caller's own CPU time.
+std::atomic<bool> WorkersStarted = false;
+
+// The CPU time the calling thread has had, in nanoseconds; negative where the system cannot tell.
+// On a busy machine the wall time of a loop's first parts can hold milliseconds in which another
+// process had the CPU, which would make a loop of a few microseconds look worth starting workers.
+double CallerCpuNanoseconds()
+{
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+#endif
+    return -1;
 }
 
 // What an item of each loop costs, for each thread that starts jobs.
@@ -139,32 +159,44 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
         return;
     }
     const std::type_info& loop = body.target_type();
-    if (const std::optional<double> cost = ItemCosts.Find(loop)) {
+    const std::optional<double> cost = ItemCosts.Find(loop);
+    if (cost) {
         const int worth = ThreadsWorth(WorkOf(*cost, count), PartsOf(count, grain));
         if (worth == 1) {
             ItemCosts.Note(loop, NanosecondsOf([&] { body(0, count); }) / static_cast<double>(count));
             return;
         }
-        // The job's wall time on every thread it took bounds what it would take on one: a job
-        // that turns out small runs on the caller next time, and so is measured again.
-        const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, JobThreads(), 0, count, grain, body); });
-        ItemCosts.Note(loop, wall * worth / static_cast<double>(count));
-        return;
+        // The first workers are started only on a measure checked against the CPU time, below.
+        if (WorkersStarted) {
+            // The job's wall time on every thread it took bounds what it would take on one: a job
+            // that turns out small runs on the caller next time, and so is measured again.
+            const double wall = NanosecondsOf([&] { WorkerThreads::Run(worth, JobThreads(), 0, count, grain, body); });
+            ItemCosts.Note(loop, wall * worth / static_cast<double>(count));
+            return;
+        }
     }
-    // A loop not met before: the caller runs its parts one by one, timing them, until what is
-    // left is worth the workers.
+    // A loop not met before, or one that would start the first workers: the caller runs its
+    // parts one by one, timing them, until what is left is worth the workers.
+    const double cpuAtStart = WorkersStarted ? -1 : CallerCpuNanoseconds();
     double spent = 0;
     std::size_t done = 0;
     while (done < count) {
         const std::size_t end = count - done <= grain ? count : done + grain;
         spent += NanosecondsOf([&] { body(done, end); });
         done = end;
-        const double cost = spent / static_cast<double>(done);
-        ItemCosts.Note(loop, cost);
+        ItemCosts.Note(loop, spent / static_cast<double>(done));
         if (spent < std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count())
             continue;
-        const int worth = ThreadsWorth(WorkOf(cost, count - done), PartsOf(count - done, grain));
+        int worth = ThreadsWorth(WorkOf(spent / static_cast<double>(done), count - done), PartsOf(count - done, grain));
+        if (worth > 1 && cpuAtStart >= 0) {
+            // Time the caller was not running is no work of the loop's: judged by the CPU time
+            // alone, from here on as well.
+            spent = std::min(spent, CallerCpuNanoseconds() - cpuAtStart);
+            ItemCosts.Note(loop, spent / static_cast<double>(done));
+            worth = ThreadsWorth(WorkOf(spent / static_cast<double>(done), count - done), PartsOf(count - done, grain));
+        }
         if (worth > 1) {
+            WorkersStarted = true;
             WorkerThreads::Run(worth, JobThreads(), done, count, grain, body);
             return;
         }
