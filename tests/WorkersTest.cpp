@@ -9,6 +9,7 @@
 
 #include <sched.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,12 +38,21 @@ struct TRange {
     bool operator<(const TRange& other) const { return Begin < other.Begin; }
 };
 
-// Keeps the calling thread busy for at least that long, so that a job of such parts is worth
-// threads whatever else the machine does.
+// The CPU time the calling thread has had.
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Keeps the calling thread busy for at least that much of its own CPU time (and so of wall time),
+// so that a job of such parts is worth threads whatever else the machine does: the first workers
+// are judged by the caller's CPU time.
 void Spin(std::chrono::microseconds time)
 {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto end = ThreadCpuTime() + time;
+    while (ThreadCpuTime() < end) {
     }
 }
 
