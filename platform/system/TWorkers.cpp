@@ -180,21 +180,24 @@ void TWorkers::ParallelFor(std::size_t count, std::size_t grain, const TBody& bo
     const double cpuAtStart = WorkersStarted ? -1 : CallerCpuNanoseconds();
     double spent = 0;
     std::size_t done = 0;
+    const auto worthOfTheRest = [&] {
+        return ThreadsWorth(WorkOf(spent / static_cast<double>(done), count - done), PartsOf(count - done, grain));
+    };
     while (done < count) {
         const std::size_t end = count - done <= grain ? count : done + grain;
         spent += NanosecondsOf([&] { body(done, end); });
         done = end;
-        ItemCosts.Note(loop, spent / static_cast<double>(done));
-        if (spent < std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count())
-            continue;
-        int worth = ThreadsWorth(WorkOf(spent / static_cast<double>(done), count - done), PartsOf(count - done, grain));
-        if (worth > 1 && cpuAtStart >= 0) {
-            // Time the caller was not running is no work of the loop's: judged by the CPU time
-            // alone, from here on as well.
-            spent = std::min(spent, CallerCpuNanoseconds() - cpuAtStart);
-            ItemCosts.Note(loop, spent / static_cast<double>(done));
-            worth = ThreadsWorth(WorkOf(spent / static_cast<double>(done), count - done), PartsOf(count - done, grain));
+        int worth = 1;
+        if (spent >= std::chrono::duration<double, std::nano>(JobSplit::WorkToJudge).count()) {
+            worth = worthOfTheRest();
+            if (worth > 1 && cpuAtStart >= 0) {
+                // Time the caller was not running is no work of the loop's: judged by the CPU
+                // time alone, from here on as well.
+                spent = std::min(spent, CallerCpuNanoseconds() - cpuAtStart);
+                worth = worthOfTheRest();
+            }
         }
+        ItemCosts.Note(loop, spent / static_cast<double>(done));
         if (worth > 1) {
             WorkersStarted = true;
             WorkerThreads::Run(worth, JobThreads(), done, count, grain, body);

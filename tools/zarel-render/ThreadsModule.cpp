@@ -3,6 +3,5 @@
 #include "platform/system/WorkerThreads.h"
 
 extern "C" const TWorkerThreadCalls ZarelWorkerThreadCalls = {
-    WorkerThreads::Usable, WorkerThreads::InsideJob, WorkerThreads::CurrentSlot, WorkerThreads::Running,
-    WorkerThreads::Run,
+    WorkerThreads::InsideJob, WorkerThreads::CurrentSlot, WorkerThreads::Running, WorkerThreads::Run,
 };

@@ -9,7 +9,6 @@
 // The thread library's side of the workers (platform/system/WorkerThreads.h), as the threads
 // module offers it.
 struct TWorkerThreadCalls {
-    int (*Usable)(int wanted);
     bool (*InsideJob)();
     int (*CurrentSlot)();
     int (*Running)(int count);
