@@ -712,10 +712,6 @@ TEST(FigureTest, DirectionIsTheCoordinateAnEdgeChanges)
     EXPECT_EQ(wide.LabelBits().Direction(1, 1), 71);
 }
 
-} // namespace
-
-namespace {
-
 // Whether the target ranges of every range of vertices give exactly the vertices its lists name.
 void ExpectTargetRangesMatchTheLists(const TFigure& figure)
 {

@@ -310,8 +310,6 @@ bool TGraphPainter::LayEdges(TBitmap& bitmap, const TFigure& figure, const TElli
     }
     if (read == &TGraphPainter::ReadPairs)
         Named = figure.NamedAfterSteps();
-    if (read == &TGraphPainter::ReadPairs)
-        Named = figure.NamedAfterSteps();
     std::atomic<bool> missingVertex = false;
     const double entriesPerVertex =
         static_cast<double>(figure.EdgeEntryCount()) / static_cast<double>(std::max<std::size_t>(figure.Count(), 1));
