@@ -60,10 +60,7 @@ const TGiflib* LoadGiflib()
 
 const TGiflib& Giflib()
 {
-    const TGiflib* loaded = LoadGiflib();
-    if (loaded == nullptr)
-        RaiseLibraryNotLoaded("The animation", GiflibLibrary);
-    return *loaded;
+    return LoadedOrRaise(LoadGiflib(), "The animation", GiflibLibrary);
 }
 
 // The longest frame time a GIF stores, in its units.

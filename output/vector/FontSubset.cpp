@@ -60,10 +60,7 @@ bool HasTable(const THarfBuzz& hb, hb_face_t* face, hb_tag_t tag)
 
 TFontSubset SubsetFontFile(const TFontFile& file, const std::set<std::uint32_t>& glyphs)
 {
-    const THarfBuzz* loaded = LoadHarfBuzz();
-    if (loaded == nullptr)
-        RaiseLibraryNotLoaded("The PDF picture", HarfBuzzSubsetLibrary);
-    const THarfBuzz& hb = *loaded;
+    const THarfBuzz& hb = LoadedOrRaise(LoadHarfBuzz(), "The PDF picture", HarfBuzzSubsetLibrary);
     const std::string cannot = "The PDF picture could not be made: cannot embed font file " + file.Path;
     RequireFileDescriptor();
     hb_blob_t* blob = hb.BlobFromFile(file.Path.c_str());

@@ -35,10 +35,7 @@ const TLibdeflate* LoadLibdeflate()
 
 const TLibdeflate& Libdeflate()
 {
-    const TLibdeflate* loaded = LoadLibdeflate();
-    if (loaded == nullptr)
-        RaiseLibraryNotLoaded("The PDF picture", LibdeflateLibrary);
-    return *loaded;
+    return LoadedOrRaise(LoadLibdeflate(), "The PDF picture", LibdeflateLibrary);
 }
 
 } // namespace

@@ -70,10 +70,15 @@ TPdfCanvas::TPdfCanvas(double width, double height, TByteSink& out)
 
 TPdfCanvas::~TPdfCanvas() = default;
 
-std::int64_t TPdfCanvas::Grid(double units)
+std::int64_t TPdfCanvas::GridOfPoints(double points)
 {
     // Halves go to the even neighbour, as Cairo's conversion has them.
-    return static_cast<std::int64_t>(std::nearbyint(units * Scale * GridSteps));
+    return static_cast<std::int64_t>(std::nearbyint(points * GridSteps));
+}
+
+std::int64_t TPdfCanvas::Grid(double units)
+{
+    return GridOfPoints(units * Scale);
 }
 
 TPdfCanvas::TGridPoint TPdfCanvas::Grid(TRealPoint point)
@@ -274,10 +279,7 @@ void TPdfCanvas::Circle(TRealPoint centre, double radius, TColor fill, TColor ou
     SetJoin(TJoin::Miter);
     const double xc = centre.X * Scale, yc = centre.Y * Scale;
     const double r = (radius - VectorLineWidth / 2) * Scale;
-    const auto gridPoint = [](double x, double y) {
-        return TGridPoint{static_cast<std::int64_t>(std::nearbyint(x * GridSteps)),
-                          static_cast<std::int64_t>(std::nearbyint(y * GridSteps))};
-    };
+    const auto gridPoint = [](double x, double y) { return TGridPoint{GridOfPoints(x), GridOfPoints(y)}; };
     Point(gridPoint(xc + r * HalfCircles[0].CosA, yc + r * HalfCircles[0].SinA));
     Content += " m\n";
     const double h = CurveHandle;

@@ -48,6 +48,8 @@ private:
     };
     enum class TJoin { Miter, Round };
 
+    // Points (already in the page's units) and picture units on the page's grid.
+    static std::int64_t GridOfPoints(double points);
     static std::int64_t Grid(double units);
     static TGridPoint Grid(TRealPoint point);
     void Number(double value);
