@@ -18,6 +18,8 @@ std::atomic<const TWorkerThreadCalls*> Loaded = nullptr;
 // Where the build and the package put it: in the drawing module's own folder.
 const TWorkerThreadCalls* LoadThreadsModule()
 {
+    // Without the module every part runs on the caller, with the same pictures: only speed is
+    // lost, so why it could not be loaded is not reported.
     std::string reason;
     const std::string folder = ModuleFolder(reinterpret_cast<const void*>(&LoadThreadsModule));
     return static_cast<const TWorkerThreadCalls*>(ModuleEntry(folder + ZAREL_THREADS_MODULE, WorkerThreadCallsName, reason));
