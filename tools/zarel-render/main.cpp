@@ -36,12 +36,5 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (const int status = RunInRendererModule(options); status != 0)
-        return EndAfterDrawing(status);
-    // Scripts read the list of files written: losing it is a failure too.
-    if (!std::cout.flush()) {
-        std::cerr << "zarel-render: cannot write the list of files.\n";
-        return EndAfterDrawing(1);
-    }
-    return EndAfterDrawing(0);
+    return EndAfterDrawing(RunInRendererModule(options));
 }
