@@ -5,6 +5,8 @@
 // slower.
 
 // Ends the process with the status, the standard streams flushed, without running the
-// destructors of static objects. In a build under the leak checker nothing is skipped: it
+// destructors of static objects. The drawing module's streams are its own C++ runtime's and are
+// flushed by the module before it returns (RenderCommand.h); the system's buffers under both are
+// flushed here. In a build under the leak checker nothing is skipped: it
 // returns the status for main to return, so that everything is seen freed.
 int EndAfterDrawing(int status);
