@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace {
@@ -33,21 +34,21 @@ constexpr std::size_t Parts = 40;
 
 [[noreturn]] void Raise(TPartFailureKind kind)
 {
-    switch (kind) {
-    case TPartFailureKind::ProgramsOutOfMemory:
+    if (kind == TPartFailureKind::ProgramsOutOfMemory)
         throw EOutOfMemory();
-    case TPartFailureKind::StandardOutOfMemory:
+    if (kind == TPartFailureKind::StandardOutOfMemory)
         throw std::bad_alloc();
-    case TPartFailureKind::FileError:
-        break;
-    }
     throw EWriteError("Zarel24.bmp", "No space left on device");
 }
 
 // Whether the job raised the kind its parts raise, caught as that type.
 TPartFailureCaught CatchAs(TPartFailureKind kind, char* text, std::size_t size)
 {
-    const auto keep = [&](const std::string& message) { std::snprintf(text, size, "%s", message.c_str()); };
+    // Keeps the message of what was caught as the kind named.
+    const auto caught = [&](TPartFailureKind as, const std::string& message) {
+        std::snprintf(text, size, "%s", message.c_str());
+        return as == kind ? TPartFailureCaught::AsRaised : TPartFailureCaught::AsOther;
+    };
     const std::thread::id caller = std::this_thread::get_id();
     try {
         TWorkers::ParallelFor(Parts, 1, [&](std::size_t, std::size_t) {
@@ -59,16 +60,13 @@ TPartFailureCaught CatchAs(TPartFailureKind kind, char* text, std::size_t size)
         });
         return TPartFailureCaught::Nothing;
     } catch (const EOutOfMemory& e) {
-        keep(e.what());
-        return kind == TPartFailureKind::ProgramsOutOfMemory ? TPartFailureCaught::AsRaised : TPartFailureCaught::AsOther;
+        return caught(TPartFailureKind::ProgramsOutOfMemory, e.what());
     } catch (const std::bad_alloc&) {
-        keep(FailureMessage(std::current_exception()));
-        return kind == TPartFailureKind::StandardOutOfMemory ? TPartFailureCaught::AsRaised : TPartFailureCaught::AsOther;
+        return caught(TPartFailureKind::StandardOutOfMemory, FailureMessage(std::current_exception()));
     } catch (const EFileError& e) {
-        keep(e.WithReason(e.FileName()));
-        return kind == TPartFailureKind::FileError ? TPartFailureCaught::AsRaised : TPartFailureCaught::AsOther;
+        return caught(TPartFailureKind::FileError, e.WithReason(e.FileName()));
     } catch (...) {
-        keep(FailureMessage(std::current_exception()));
+        std::snprintf(text, size, "%s", FailureMessage(std::current_exception()).c_str());
         return TPartFailureCaught::AsOther;
     }
 }
