@@ -505,7 +505,7 @@ TEST(FigureTest, StepsGiveTheSameFigureAtEveryThreadCount)
     };
     const TFlatFigure alone = build(1);
     ASSERT_EQ(alone.Angles.size(), std::size_t{1} << 19);
-    for (const int threads : {3, 16})
+    for (const int threads : {2, 3, 16})
         EXPECT_TRUE(build(threads) == alone) << threads << " threads";
 }
 
