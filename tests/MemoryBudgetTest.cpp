@@ -1,8 +1,10 @@
 #include "platform/system/MemoryBudget.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +90,53 @@ TEST(MemoryBudgetParsing, FindsTheCgroupMounts)
     ASSERT_EQ(escaped.size(), 1u);
     EXPECT_EQ(escaped[0].MountPoint, "/my groups");
     EXPECT_EQ(escaped[0].Root, "/inner");
+}
+
+TEST(MemoryBudgetParsing, ListsEachFolderOfTheGroupAndThoseAboveOnce)
+{
+    struct TCase {
+        TCgroupMount Mount;
+        const char* Path;
+        std::vector<std::string> Folders;
+    };
+    const TCase cases[] = {
+        {{1, "/", "/sys/fs/cgroup/memory"}, "/jobs/job7",
+         {"/sys/fs/cgroup/memory/jobs/job7", "/sys/fs/cgroup/memory/jobs", "/sys/fs/cgroup/memory"}},
+        // The hierarchy's root group is its mount point, not that and the same folder with a slash.
+        {{2, "/", "/sys/fs/cgroup/unified"}, "/", {"/sys/fs/cgroup/unified"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs/job7", {"/sys/fs/cgroup/job7", "/sys/fs/cgroup"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs", {"/sys/fs/cgroup"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs/", {"/sys/fs/cgroup"}},
+        // Groups the mount does not show.
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobsmore/job7", {}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/other", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupFolders(c.Mount, c.Path), c.Folders) << c.Mount.Root << " " << c.Path;
+}
+
+TEST(MemoryBudgetFiles, ReadsAWholeFileOfManyPiecesOrNothingWhereThereIsNone)
+{
+    const TTempDir dir;
+    std::string longText;
+    for (int line = 0; longText.size() < 10000; ++line)
+        longText += std::to_string(line) + " cgroup2 rw\n";
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    for (const TCase& c : {TCase{"empty", ""}, TCase{"short", "max\n"}, TCase{"long", longText}}) {
+        const auto path = (dir.Path() / c.Name).string();
+        std::ofstream(path, std::ios::binary) << c.Text;
+        EXPECT_EQ(ReadTextFile(path), c.Text) << c.Name;
+    }
+    EXPECT_EQ(ReadTextFile((dir.Path() / "missing").string()), std::nullopt);
+    // A folder opens but reads as nothing.
+    EXPECT_EQ(ReadTextFile(dir.Path().string()), "");
+    // The kernel's generated texts arrive whole: the last of the status lines is there.
+    const auto status = ReadTextFile("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("\nnonvoluntary_ctxt_switches:"), std::string::npos);
 }
 
 // A small file system of the kernel's texts.

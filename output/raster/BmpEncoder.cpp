@@ -6,6 +6,7 @@
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -50,13 +51,13 @@ private:
     std::uint8_t* At;
 };
 
-std::vector<std::uint8_t> AllocateFile(std::size_t size)
+TBmpFile AllocateFile(std::size_t size)
 {
     // Linux would rather kill the process than refuse the memory later: ask first.
     if (!MemoryBudget::CanHave(size))
         throw EStreamError();
     try {
-        return std::vector<std::uint8_t>(size);
+        return TBmpFile(size);
     } catch (const std::bad_alloc&) {
         throw EStreamError();
     } catch (const std::length_error&) {
@@ -89,12 +90,12 @@ void WriteHeaders(TFieldWriter& out, std::uint32_t width, std::uint32_t height, 
 // find parts left.
 constexpr std::size_t RowsPerPart = 8;
 
-// The buffer arrives zeroed, so the fill bytes at the end of each row are already 0. The file's
-// rows run bottom-up; they are converted on the workers.
+// The file's rows run bottom-up, each ending in its fill bytes; they are converted on the workers.
 void WriteRows(const TBitmap& bitmap, std::uint8_t* rows, std::size_t rowSize)
 {
     const int width = bitmap.Width();
     const int height = bitmap.Height();
+    const std::size_t fillAt = static_cast<std::size_t>(width) * BytesPerPixel;
     TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart, [&](std::size_t first, std::size_t last) {
         for (std::size_t row = first; row < last; ++row) {
             const TColor* source = bitmap.ScanLine(height - 1 - static_cast<int>(row));
@@ -104,13 +105,14 @@ void WriteRows(const TBitmap& bitmap, std::uint8_t* rows, std::size_t rowSize)
                 target[1] = GreenOf(source[x]);
                 target[2] = RedOf(source[x]);
             }
+            std::fill(rows + row * rowSize + fillAt, rows + (row + 1) * rowSize, std::uint8_t{0});
         }
     });
 }
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
+TBmpFile EncodeBmp(const TBitmap& bitmap)
 {
     const auto width = static_cast<std::size_t>(bitmap.Width());
     const auto height = static_cast<std::size_t>(bitmap.Height());
@@ -121,7 +123,7 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
         throw EStreamError();
     const std::size_t imageSize = rowSize * height;
 
-    std::vector<std::uint8_t> file = AllocateFile(PixelRowsOffset + imageSize);
+    TBmpFile file = AllocateFile(PixelRowsOffset + imageSize);
     TFieldWriter out(file.data());
     WriteHeaders(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
         static_cast<std::uint32_t>(imageSize));
