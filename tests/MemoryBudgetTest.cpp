@@ -240,6 +240,47 @@ TEST(MemoryBudgetReadings, UsesTheCgroupV2LimitAndTheProcessLimits)
             << c.Limits.AddressSpace << " " << c.Limits.Data;
 }
 
+// The room read for a request is the room of the whole reading; the process's size is left
+// unread only where it cannot change it.
+TEST(MemoryBudgetReadings, TheRoomReadsTheProcessSizeOnlyWhereItCanBind)
+{
+    const std::map<std::string, std::string> cgroupV2 = {
+        {"/proc/self/cgroup", "0::/app.slice\n"},
+        {"/proc/self/mountinfo", "38 30 0:34 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n"},
+        {"/sys/fs/cgroup/app.slice/memory.max", "1073741824\n"},
+        {"/sys/fs/cgroup/app.slice/memory.current", "536870912\n"},
+    };
+    const auto with = [](std::map<std::string, std::string> files, bool meminfo) {
+        files["/proc/self/status"] = Status;
+        if (meminfo)
+            files["/proc/meminfo"] = MemInfo;
+        return TFakeFiles{files};
+    };
+    struct TCase {
+        const char* Name;
+        TFakeFiles Files;
+        TProcessLimits Limits;
+        bool SizeRead;
+    };
+    const TCase cases[] = {
+        {"system memory, no limits", with({}, true), {}, false},
+        {"a group's limit alone", with(cgroupV2, false), {}, false},
+        {"an address-space limit", with({}, true), {300 * MiB, Unlimited}, true},
+        {"a data limit", with(cgroupV2, false), {Unlimited, 40 * MiB}, true},
+        {"nothing else known", with({}, false), {}, true},
+    };
+    for (const auto& c : cases) {
+        int sizeReads = 0;
+        const TTextReader reader = [&](const std::string& path) {
+            sizeReads += path == "/proc/self/status";
+            return c.Files.Reader()(path);
+        };
+        const std::uint64_t room = AvailableBytes(reader, c.Limits);
+        EXPECT_EQ(sizeReads, c.SizeRead ? 1 : 0) << c.Name;
+        EXPECT_EQ(room, AvailableBytes(GatherReadings(c.Files.Reader(), c.Limits))) << c.Name;
+    }
+}
+
 TEST(MemoryBudgetReadings, KnowsNoLimitWhenNothingCanBeRead)
 {
     const TFakeFiles none;

@@ -90,24 +90,32 @@ void WriteHeaders(TFieldWriter& out, std::uint32_t width, std::uint32_t height, 
 // find parts left.
 constexpr std::size_t RowsPerPart = 8;
 
-// The file's rows run bottom-up, each ending in its fill bytes; they are converted on the workers.
+// One row of pixels as blue-green-red bytes, then its fill bytes up to the row's end.
+void WriteRow(const TColor* source, std::size_t width, std::uint8_t* target, std::uint8_t* rowEnd)
+{
+    for (std::size_t x = 0; x < width; ++x, target += BytesPerPixel) {
+        const TColor pixel = source[x];
+        target[0] = BlueOf(pixel);
+        target[1] = GreenOf(pixel);
+        target[2] = RedOf(pixel);
+    }
+    std::fill(target, rowEnd, std::uint8_t{0});
+}
+
+// The file's rows run bottom-up; they are converted on the workers. The sizes are the part's own
+// copies, and each pixel is read once: the byte writes might otherwise alias them, and have them
+// read again at every byte.
 void WriteRows(const TBitmap& bitmap, std::uint8_t* rows, std::size_t rowSize)
 {
-    const int width = bitmap.Width();
+    const auto width = static_cast<std::size_t>(bitmap.Width());
     const int height = bitmap.Height();
-    const std::size_t fillAt = static_cast<std::size_t>(width) * BytesPerPixel;
-    TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart, [&](std::size_t first, std::size_t last) {
-        for (std::size_t row = first; row < last; ++row) {
-            const TColor* source = bitmap.ScanLine(height - 1 - static_cast<int>(row));
-            std::uint8_t* target = rows + row * rowSize;
-            for (int x = 0; x < width; ++x, target += BytesPerPixel) {
-                target[0] = BlueOf(source[x]);
-                target[1] = GreenOf(source[x]);
-                target[2] = RedOf(source[x]);
+    TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart,
+        [&bitmap, rows, rowSize, width, height](std::size_t first, std::size_t last) {
+            for (std::size_t row = first; row < last; ++row) {
+                std::uint8_t* target = rows + row * rowSize;
+                WriteRow(bitmap.ScanLine(height - 1 - static_cast<int>(row)), width, target, target + rowSize);
             }
-            std::fill(rows + row * rowSize + fillAt, rows + (row + 1) * rowSize, std::uint8_t{0});
-        }
-    });
+        });
 }
 
 } // namespace
