@@ -13,7 +13,7 @@ using namespace KernelText;
 
 namespace {
 
-// One page: what the kernel gives at most for one read of a generated text.
+// Read a page at a time, the size of the kernel's own buffer for a generated text.
 constexpr std::size_t KernelTextPiece = 4096;
 
 // Mount points in mountinfo write a space, tab, newline and backslash as \040-style octal.
