@@ -1,6 +1,7 @@
 // zarel-render's parts: the program answers the command line alone and loads the drawing module
 // for a picture; the compressor and the font subsetter come only with a PDF, giflib only with an
-// animation, the thread library only with a job worth a worker.
+// animation, the thread library (and the shared C++ runtime it needs) only with a job worth a
+// worker.
 
 #include "support/FileReader.h"
 #include "support/RenderTool.h"
@@ -32,8 +33,13 @@ std::vector<std::string> InitialisedObjects(const std::string& args)
     return objects;
 }
 
-// The build under the sanitizers links oneTBB into the drawing module and has no threads module.
+// The build under the sanitizers links oneTBB into the drawing module and has no threads module;
+// its program and drawing module use the shared C++ runtime, where the others carry their own.
 constexpr bool ThreadsModuleBuilt = !BuiltWithAddressSanitizer;
+constexpr bool OwnCxxRuntime = !BuiltWithAddressSanitizer;
+
+// The shared C++ runtime's libraries: only oneTBB, which comes with the threads module, needs them.
+const std::vector<std::string> SharedCxxRuntime = {"libstdc++", "libgcc_s"};
 
 bool IsThreadLibrary(const std::string& part)
 {
@@ -57,7 +63,7 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         std::vector<std::string> Loaded;
         std::vector<std::string> NotLoaded;
     } cases[] = {
-        {"--version", {"libstdc++"}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
+        {"--version", {"libc.so"}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--help", {}, {"zarel-render-", "fontconfig", "freetype", "png", "gif", "tbb", "cairo", "X11", "xcb"}},
         {"--no-such-option", {}, {"zarel-render-", "fontconfig", "freetype", "tbb"}},
         {"--dimension 1", {"zarel-render-drawing.so", "fontconfig", "freetype"},
@@ -65,6 +71,7 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
         {"--dimension 1 --format svg", {"zarel-render-drawing.so"}, {"harfbuzz", "deflate", "gif", "cairo", "tbb"}},
         {"--dimension 1 --format pdf", {"zarel-render-drawing.so", "harfbuzz", "deflate"}, {"gif", "cairo", "tbb"}},
         {"--dimension 1 --animate a.gif", {"zarel-render-drawing.so", "gif"}, {"harfbuzz", "deflate", "cairo"}},
+        {"--dimension 18", {"zarel-render-drawing.so"}, {"harfbuzz", "deflate", "gif", "cairo"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> objects = InitialisedObjects(c.Args);
@@ -74,6 +81,12 @@ TEST(RenderParts, EachRunLoadsWhatItNeedsOnly)
             if (ThreadsModuleBuilt || !IsThreadLibrary(part)) {
                 EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
             }
+        }
+        // Whether a job of the run was worth a worker depends on the machine; without one the
+        // run has no shared C++ runtime.
+        if (OwnCxxRuntime && !HasObject(objects, "zarel-render-threads")) {
+            for (const std::string& part : SharedCxxRuntime)
+                EXPECT_FALSE(HasObject(objects, part)) << c.Args << " loads " << part;
         }
     }
 }

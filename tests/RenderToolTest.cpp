@@ -178,12 +178,17 @@ TEST(RenderTool, AFailedSaveEndsWithTheMessageAndKeepsEarlierPictures)
 // Scripts read what zarel-render prints: losing the usage or the list of files is a failure too.
 TEST(RenderTool, OutputThatCannotBeWrittenIsAFailure)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    // Its name makes the list of files longer than the system's buffer for standard output: the
+    // list's first write then fails in the middle of the run, and nothing is left to write at its end.
+    const std::string longFolder(250, 'd');
+    const std::pair<std::string, const char*> cases[] = {
         {"--help", "zarel-render: cannot write the usage.\n"},
         {"--steps 1", "zarel-render: cannot write the list of files.\n"},
+        {"--every --steps 20 --size 4x4 --dir " + longFolder, "zarel-render: cannot write the list of files.\n"},
     };
     for (const auto& [args, message] : cases) {
         TTempDir dir;
+        std::filesystem::create_directory(dir.Path() / longFolder);
         const std::string command = "cd '" + dir.Path().string() + "' && '" ZAREL_RENDER_PATH "' " + args
             + " >/dev/full 2>err";
         const int raw = std::system(command.c_str());

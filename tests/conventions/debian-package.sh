@@ -102,6 +102,21 @@ for binary in "${binaries[@]}"; do
   [ -z "$paths" ] || fail "${binary#"$work"} carries a library search path: $paths"
 done
 
+# zarel-render and its drawing module carry their own C++ runtime: neither asks for the shared one,
+# which only oneTBB in the threads module needs. Each module offers its entry alone (named here as
+# the loading code names it) and the program nothing, so that no call binds to another's copy. A
+# name with a library's version (stdout@GLIBC_2.2.5) is that library's object copied in, not one
+# of ours.
+for part in "$root/usr/bin/zarel-render" "$root$drawing"; do
+  if readelf -d "$part" | grep NEEDED | grep -E 'libstdc\+\+|libgcc_s'; then
+    fail "${part#"$root"} asks for the shared C++ runtime"
+  fi
+done
+for entry in "usr/bin/zarel-render:" "${drawing#/}:ZarelRenderCommand" "${threads#/}:ZarelWorkerThreadCalls"; do
+  offered=$(readelf --dyn-syms -W "$root/${entry%:*}" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $8 != "" && $8 !~ /@/ { print $8 }')
+  [ "$offered" = "${entry#*:}" ] || fail "/${entry%:*} offers:"$'\n'"$offered"$'\n'"instead of: ${entry#*:}"
+done
+
 version=$(dpkg-deb -f "$work"/out/zarel_*.deb Version)
 zcat "$root/usr/share/doc/zarel/changelog.gz" >"$work/changelog"
 entry_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)

@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,6 +40,61 @@ const TWorkerThreadCalls* Calls()
         return found;
     }();
     return calls;
+}
+
+// The first failure of a job's parts, caught in the part that raised it and raised again on the
+// calling thread once every part has ended: the exception stays with this module's C++ runtime
+// instead of passing through the thread library's. The parts after it do nothing, as the
+// library skips those of a job one of whose parts failed.
+class TPartFailure {
+public:
+    void RunPart(const TWorkers::TBody& body, std::size_t begin, std::size_t end)
+    {
+        if (Failed.load(std::memory_order_acquire))
+            return;
+        try {
+            body(begin, end);
+        } catch (...) {
+            Keep(std::current_exception());
+        }
+    }
+
+    void RaiseIfAny() const
+    {
+        if (First)
+            std::rethrow_exception(First);
+    }
+
+private:
+    void Keep(std::exception_ptr failure)
+    {
+        const std::lock_guard<std::mutex> hold(Guard);
+        if (!First)
+            First = std::move(failure);
+        Failed.store(true, std::memory_order_release);
+    }
+
+    std::mutex Guard;
+    std::exception_ptr First;
+    std::atomic<bool> Failed = false;
+};
+
+// What the thread library raised itself, raised here as an exception of this module's runtime
+// that the failure's message (platform/system/Errors.h) shows the same.
+void RaiseThreadsFailure(const TThreadsFailure& failure)
+{
+    // Neither a standard exception nor one of the program's: shown as an unknown failure.
+    struct EUnknownThreadsFailure {};
+    switch (failure.Kind) {
+    case TThreadsFailure::None:
+        return;
+    case TThreadsFailure::OutOfMemory:
+        throw std::bad_alloc();
+    case TThreadsFailure::Message:
+        throw std::runtime_error(failure.Text);
+    case TThreadsFailure::Unknown:
+        throw EUnknownThreadsFailure();
+    }
 }
 
 } // namespace
@@ -66,9 +126,14 @@ int WorkerThreads::Running(int count)
 void WorkerThreads::Run(int threads, int count, std::size_t first, std::size_t last, std::size_t grain,
                         const TWorkers::TBody& body)
 {
-    if (const TWorkerThreadCalls* calls = Calls()) {
-        calls->Run(threads, count, first, last, grain, body);
+    const TWorkerThreadCalls* calls = Calls();
+    if (calls == nullptr) {
+        body(first, last);
         return;
     }
-    body(first, last);
+    TPartFailure failure;
+    const TWorkers::TBody guarded = [&](std::size_t begin, std::size_t end) { failure.RunPart(body, begin, end); };
+    const TThreadsFailure raised = calls->Run(threads, count, first, last, grain, guarded);
+    failure.RaiseIfAny();
+    RaiseThreadsFailure(raised);
 }

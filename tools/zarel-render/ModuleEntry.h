@@ -1,6 +1,8 @@
 #pragma once
 // zarel-render's modules: shared objects of its own, loaded when a run needs the libraries they
-// link, from the folder the build puts them in.
+// link, from the folder the build puts them in. The program and the drawing module each carry a
+// C++ runtime of their own, the threads module uses the shared one oneTBB needs: an entry passes
+// plain data and references to objects of the same build, and raises nothing.
 
 #include <string>
 

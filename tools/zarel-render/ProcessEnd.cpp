@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 int EndAfterDrawing(int status)
 {
@@ -10,8 +9,6 @@ int EndAfterDrawing(int status)
     return status;
 #else
     // Whatever is still buffered is written as a normal exit would write it.
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
 #endif

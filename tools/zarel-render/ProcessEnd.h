@@ -4,7 +4,9 @@
 // back at once when the process ends; freeing them piece by piece first only makes every run
 // slower.
 
-// Ends the process with the status, the standard streams flushed, without running the
-// destructors of static objects. In a build under the leak checker nothing is skipped: it
-// returns the status for main to return, so that everything is seen freed.
+// Ends the process with the status, the C library's streams flushed, without running the
+// destructors of static objects. The program prints through those streams alone
+// (ProgramOutput.h); the drawing module's C++ streams are its own runtime's, and the module
+// flushes them before it returns (RenderCommand.h). In a build under the leak checker nothing is
+// skipped: it returns the status for main to return, so that everything is seen freed.
 int EndAfterDrawing(int status);

@@ -26,7 +26,7 @@ std::string RenderFailureMessage(std::exception_ptr failure)
 
 } // namespace
 
-extern "C" int ZarelRenderCommand(const TRenderOptions& options)
+extern "C" int ZarelRenderCommand(const TRenderOptions& options) noexcept
 {
     try {
         // The progress line is gone before a message is printed.
@@ -35,6 +35,11 @@ extern "C" int ZarelRenderCommand(const TRenderOptions& options)
     } catch (...) {
         std::cout.flush();
         std::cerr << RenderFailureMessage(std::current_exception()) << ".\n";
+        return 1;
+    }
+    // Scripts read the list of files written: losing it is a failure too.
+    if (!std::cout.flush()) {
+        std::cerr << "zarel-render: cannot write the list of files.\n";
         return 1;
     }
     return 0;

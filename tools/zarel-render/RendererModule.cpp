@@ -1,9 +1,9 @@
 #include "RendererModule.h"
 
 #include "ModuleEntry.h"
+#include "ProgramOutput.h"
 #include "RenderCommand.h"
 
-#include <iostream>
 #include <string>
 
 int RunInRendererModule(const TRenderOptions& options)
@@ -14,7 +14,7 @@ int RunInRendererModule(const TRenderOptions& options)
     auto* command = reinterpret_cast<TRenderCommand*>(
         ModuleEntry(ProgramFolder() + ZAREL_RENDER_MODULE, RenderCommandName, reason));
     if (command == nullptr) {
-        std::cerr << "zarel-render: cannot load its drawing module: " << reason << "\n";
+        WriteAll(stderr, "zarel-render: cannot load its drawing module: " + reason + "\n");
         return 1;
     }
     return command(options);

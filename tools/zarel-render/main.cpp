@@ -1,13 +1,15 @@
 // zarel-render: draws the hypercube construction without a window and saves the pictures.
 
 #include "ProcessEnd.h"
+#include "ProgramOutput.h"
 #include "RendererModule.h"
 #include "TRenderOptions.h"
 
 #include "ZarelVersion.h"
 
 #include <csignal>
-#include <iostream>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -19,29 +21,22 @@ int main(int argc, char** argv)
     try {
         options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const EUsageError& e) {
-        std::cerr << "zarel-render: " << e.what() << "\n" << RenderUsage;
+        WriteAll(stderr, "zarel-render: " + std::string(e.what()) + "\n" + RenderUsage);
         return 2;
     }
     if (options.Help) {
-        if (!(std::cout << RenderUsage).flush()) {
-            std::cerr << "zarel-render: cannot write the usage.\n";
+        if (!WriteAll(stdout, RenderUsage)) {
+            WriteAll(stderr, "zarel-render: cannot write the usage.\n");
             return 1;
         }
         return 0;
     }
     if (options.Version) {
-        if (!(std::cout << "zarel-render " << ZarelVersion << "\n").flush()) {
-            std::cerr << "zarel-render: cannot write the version.\n";
+        if (!WriteAll(stdout, "zarel-render " + std::string(ZarelVersion) + "\n")) {
+            WriteAll(stderr, "zarel-render: cannot write the version.\n");
             return 1;
         }
         return 0;
     }
-    if (const int status = RunInRendererModule(options); status != 0)
-        return EndAfterDrawing(status);
-    // Scripts read the list of files written: losing it is a failure too.
-    if (!std::cout.flush()) {
-        std::cerr << "zarel-render: cannot write the list of files.\n";
-        return EndAfterDrawing(1);
-    }
-    return EndAfterDrawing(0);
+    return EndAfterDrawing(RunInRendererModule(options));
 }
