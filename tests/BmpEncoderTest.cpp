@@ -22,6 +22,16 @@
 
 namespace {
 
+// Frees a few blocks of the size with no zero byte in them, so that a block the allocator hands
+// out next is likely one of them: a fill byte the encoder does not write then shows.
+void LeaveFreedBlocksDirty(std::size_t size)
+{
+    constexpr int Blocks = 64;
+    std::vector<std::vector<std::uint8_t>> dirty;
+    for (int i = 0; i < Blocks; ++i)
+        dirty.emplace_back(size, std::uint8_t{0xA5});
+}
+
 struct TSizeCase {
     int Width;
     int Height;
@@ -39,7 +49,7 @@ TEST_P(BmpEncoderSizeTest, HeadersDescribeTheWholeFile)
 {
     const TSizeCase& c = GetParam();
     TBitmap bitmap = MakeBitmap(c.Width, c.Height);
-    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpFile file = EncodeBmp(bitmap);
     ExpectBmpHeaders(file, c.Width, c.Height);
     EXPECT_EQ(DecodeBmpHeaders(file).ImageSize, c.RowSize * static_cast<std::uint32_t>(c.Height));
 }
@@ -59,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BmpEncoderSizeTest, testing::Values(
 TEST(BmpEncoderTest, FiveByTwoPictureHasTheWorkedExampleLayout)
 {
     TBitmap bitmap = MakeBitmap(5, 2);
-    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpFile file = EncodeBmp(bitmap);
     const TBmpHeaders h = DecodeBmpHeaders(file);
     EXPECT_EQ(file.size(), 86u);
     EXPECT_EQ(h.FileSize, 86u);
@@ -76,7 +86,7 @@ TEST(BmpEncoderTest, FiveByTwoPictureHasTheWorkedExampleLayout)
 TEST(BmpEncoderTest, EveryPixelRoundTripsWithTheBottomRowFirst)
 {
     TBitmap bitmap = MakeTestPattern(5, 3);
-    const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+    const TBmpFile file = EncodeBmp(bitmap);
     const TBmpHeaders h = DecodeBmpHeaders(file);
     ASSERT_EQ(file.size(), BmpFileSize(5, 3));
 
@@ -95,9 +105,10 @@ TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
 {
     for (int width = 1; width <= 8; ++width) {
         TBitmap bitmap = MakeBitmap(width, 3); // white, so no pixel byte is 0
-        const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
         const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
         const std::size_t rowSize = BmpRowSize(static_cast<std::size_t>(width));
+        LeaveFreedBlocksDirty(BmpHeadersSize + rowSize * 3);
+        const TBmpFile file = EncodeBmp(bitmap);
         ASSERT_EQ(file.size(), BmpHeadersSize + rowSize * 3) << "width " << width;
         for (std::size_t row = 0; row < 3; ++row) {
             const std::size_t start = BmpHeadersSize + row * rowSize;
@@ -111,7 +122,7 @@ TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
 TEST(BmpEncoderTest, EncodingLeavesThePictureUnchanged)
 {
     TBitmap bitmap = MakeTestPattern(3, 2);
-    const std::vector<std::uint8_t> first = EncodeBmp(bitmap);
+    const TBmpFile first = EncodeBmp(bitmap);
     EXPECT_EQ(EncodeBmp(bitmap), first);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -128,7 +139,7 @@ TEST(BmpEncoderTest, LargePictureReadsBackAtEveryThreadCount)
         expected.insert(expected.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
     for (const int threads : {1, 3, 16}) {
         TWorkers::SetCount(threads);
-        const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+        const TBmpFile file = EncodeBmp(bitmap);
         ExpectBmpHeaders(file, bitmap.Width(), bitmap.Height());
         EXPECT_TRUE(DecodeBmpPixels(file, DecodeBmpHeaders(file)) == expected) << threads << " threads";
     }
@@ -151,7 +162,7 @@ TEST(BmpEncoderTest, MemoryThatCannotBeHadRaisesStreamError)
             if (!LimitAddressSpace(headroom))
                 return static_cast<int>(SetupFailed);
             try {
-                const std::vector<std::uint8_t> file = EncodeBmp(bitmap);
+                const TBmpFile file = EncodeBmp(bitmap);
                 return static_cast<int>(NothingRaised);
             } catch (const EStreamError& e) {
                 return static_cast<int>(std::string(e.what()) == "Out of memory while expanding memory stream" ? StreamErrorRaised : OtherRaised);

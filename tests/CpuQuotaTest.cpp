@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,4 +61,35 @@ TEST(CpuQuotaTest, TheSmallestShareOfTheGroupAndThoseAboveDecidesRoundedUp)
     });
     EXPECT_EQ(CpuQuota::AllowedCpus(none), std::nullopt);
     EXPECT_EQ(CpuQuota::AllowedCpus(FakeFiles({})), std::nullopt);
+}
+
+TEST(CpuQuotaTest, ReadsAPeriodOnlyWhereAQuotaIsSetAndTheRootGroupOnce)
+{
+    const auto files = FakeFiles({
+        {"/proc/self/cgroup", "4:cpu,cpuacct:/batch/job\n0::/\n"},
+        {"/proc/self/mountinfo", "33 32 0:30 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
+                                 "38 30 0:34 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/batch/job/cpu.cfs_quota_us", "-1\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/batch/job/cpu.cfs_period_us", "100000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_quota_us", "300000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_period_us", "100000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "-1\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/cpu.cfs_period_us", "100000\n"},
+    });
+    std::vector<std::string> read;
+    const Cgroups::TTextReader reader = [&](const std::string& path) {
+        read.push_back(path);
+        return files(path);
+    };
+    EXPECT_EQ(CpuQuota::AllowedCpus(reader), 3);
+    const std::vector<std::string> expected = {
+        "/proc/self/cgroup",
+        "/proc/self/mountinfo",
+        "/sys/fs/cgroup/cpu,cpuacct/batch/job/cpu.cfs_quota_us",
+        "/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_quota_us",
+        "/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_period_us",
+        "/sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us",
+        "/sys/fs/cgroup/unified/cpu.max",
+    };
+    EXPECT_EQ(read, expected);
 }

@@ -1,8 +1,10 @@
 #include "platform/system/MemoryBudget.h"
+#include "support/TTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +90,53 @@ TEST(MemoryBudgetParsing, FindsTheCgroupMounts)
     ASSERT_EQ(escaped.size(), 1u);
     EXPECT_EQ(escaped[0].MountPoint, "/my groups");
     EXPECT_EQ(escaped[0].Root, "/inner");
+}
+
+TEST(MemoryBudgetParsing, ListsEachFolderOfTheGroupAndThoseAboveOnce)
+{
+    struct TCase {
+        TCgroupMount Mount;
+        const char* Path;
+        std::vector<std::string> Folders;
+    };
+    const TCase cases[] = {
+        {{1, "/", "/sys/fs/cgroup/memory"}, "/jobs/job7",
+         {"/sys/fs/cgroup/memory/jobs/job7", "/sys/fs/cgroup/memory/jobs", "/sys/fs/cgroup/memory"}},
+        // The hierarchy's root group is its mount point, not that and the same folder with a slash.
+        {{2, "/", "/sys/fs/cgroup/unified"}, "/", {"/sys/fs/cgroup/unified"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs/job7", {"/sys/fs/cgroup/job7", "/sys/fs/cgroup"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs", {"/sys/fs/cgroup"}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobs/", {"/sys/fs/cgroup"}},
+        // Groups the mount does not show.
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/jobsmore/job7", {}},
+        {{2, "/jobs", "/sys/fs/cgroup"}, "/other", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupFolders(c.Mount, c.Path), c.Folders) << c.Mount.Root << " " << c.Path;
+}
+
+TEST(MemoryBudgetFiles, ReadsAWholeFileOfManyPiecesOrNothingWhereThereIsNone)
+{
+    const TTempDir dir;
+    std::string longText;
+    for (int line = 0; longText.size() < 10000; ++line)
+        longText += std::to_string(line) + " cgroup2 rw\n";
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    for (const TCase& c : {TCase{"empty", ""}, TCase{"short", "max\n"}, TCase{"long", longText}}) {
+        const auto path = (dir.Path() / c.Name).string();
+        std::ofstream(path, std::ios::binary) << c.Text;
+        EXPECT_EQ(ReadTextFile(path), c.Text) << c.Name;
+    }
+    EXPECT_EQ(ReadTextFile((dir.Path() / "missing").string()), std::nullopt);
+    // A folder opens but reads as nothing.
+    EXPECT_EQ(ReadTextFile(dir.Path().string()), "");
+    // The kernel's generated texts arrive whole: the last of the status lines is there.
+    const auto status = ReadTextFile("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("\nnonvoluntary_ctxt_switches:"), std::string::npos);
 }
 
 // A small file system of the kernel's texts.
@@ -189,6 +238,47 @@ TEST(MemoryBudgetReadings, UsesTheCgroupV2LimitAndTheProcessLimits)
     for (const auto& c : cases)
         EXPECT_EQ(AvailableBytes(GatherReadings(fs.Reader(), c.Limits)), c.Expected)
             << c.Limits.AddressSpace << " " << c.Limits.Data;
+}
+
+// The room read for a request is the room of the whole reading; the process's size is left
+// unread only where it cannot change it.
+TEST(MemoryBudgetReadings, TheRoomReadsTheProcessSizeOnlyWhereItCanBind)
+{
+    const std::map<std::string, std::string> cgroupV2 = {
+        {"/proc/self/cgroup", "0::/app.slice\n"},
+        {"/proc/self/mountinfo", "38 30 0:34 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n"},
+        {"/sys/fs/cgroup/app.slice/memory.max", "1073741824\n"},
+        {"/sys/fs/cgroup/app.slice/memory.current", "536870912\n"},
+    };
+    const auto with = [](std::map<std::string, std::string> files, bool meminfo) {
+        files["/proc/self/status"] = Status;
+        if (meminfo)
+            files["/proc/meminfo"] = MemInfo;
+        return TFakeFiles{files};
+    };
+    struct TCase {
+        const char* Name;
+        TFakeFiles Files;
+        TProcessLimits Limits;
+        bool SizeRead;
+    };
+    const TCase cases[] = {
+        {"system memory, no limits", with({}, true), {}, false},
+        {"a group's limit alone", with(cgroupV2, false), {}, false},
+        {"an address-space limit", with({}, true), {300 * MiB, Unlimited}, true},
+        {"a data limit", with(cgroupV2, false), {Unlimited, 40 * MiB}, true},
+        {"nothing else known", with({}, false), {}, true},
+    };
+    for (const auto& c : cases) {
+        int sizeReads = 0;
+        const TTextReader reader = [&](const std::string& path) {
+            sizeReads += path == "/proc/self/status";
+            return c.Files.Reader()(path);
+        };
+        const std::uint64_t room = AvailableBytes(reader, c.Limits);
+        EXPECT_EQ(sizeReads, c.SizeRead ? 1 : 0) << c.Name;
+        EXPECT_EQ(room, AvailableBytes(GatherReadings(c.Files.Reader(), c.Limits))) << c.Name;
+    }
 }
 
 TEST(MemoryBudgetReadings, KnowsNoLimitWhenNothingCanBeRead)

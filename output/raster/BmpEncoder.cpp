@@ -6,6 +6,7 @@
 #include "platform/system/MemoryBudget.h"
 #include "platform/system/TWorkers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -50,13 +51,13 @@ private:
     std::uint8_t* At;
 };
 
-std::vector<std::uint8_t> AllocateFile(std::size_t size)
+TBmpFile AllocateFile(std::size_t size)
 {
     // Linux would rather kill the process than refuse the memory later: ask first.
     if (!MemoryBudget::CanHave(size))
         throw EStreamError();
     try {
-        return std::vector<std::uint8_t>(size);
+        return TBmpFile(size);
     } catch (const std::bad_alloc&) {
         throw EStreamError();
     } catch (const std::length_error&) {
@@ -89,28 +90,37 @@ void WriteHeaders(TFieldWriter& out, std::uint32_t width, std::uint32_t height, 
 // find parts left.
 constexpr std::size_t RowsPerPart = 8;
 
-// The buffer arrives zeroed, so the fill bytes at the end of each row are already 0. The file's
-// rows run bottom-up; they are converted on the workers.
+// One row of pixels as blue-green-red bytes, then its fill bytes up to the row's end.
+void WriteRow(const TColor* source, std::size_t width, std::uint8_t* target, std::uint8_t* rowEnd)
+{
+    for (std::size_t x = 0; x < width; ++x, target += BytesPerPixel) {
+        const TColor pixel = source[x];
+        target[0] = BlueOf(pixel);
+        target[1] = GreenOf(pixel);
+        target[2] = RedOf(pixel);
+    }
+    std::fill(target, rowEnd, std::uint8_t{0});
+}
+
+// The file's rows run bottom-up; they are converted on the workers. The sizes are the part's own
+// copies, and each pixel is read once: the byte writes might otherwise alias them, and have them
+// read again at every byte.
 void WriteRows(const TBitmap& bitmap, std::uint8_t* rows, std::size_t rowSize)
 {
-    const int width = bitmap.Width();
+    const auto width = static_cast<std::size_t>(bitmap.Width());
     const int height = bitmap.Height();
-    TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart, [&](std::size_t first, std::size_t last) {
-        for (std::size_t row = first; row < last; ++row) {
-            const TColor* source = bitmap.ScanLine(height - 1 - static_cast<int>(row));
-            std::uint8_t* target = rows + row * rowSize;
-            for (int x = 0; x < width; ++x, target += BytesPerPixel) {
-                target[0] = BlueOf(source[x]);
-                target[1] = GreenOf(source[x]);
-                target[2] = RedOf(source[x]);
+    TWorkers::ParallelFor(static_cast<std::size_t>(height), RowsPerPart,
+        [&bitmap, rows, rowSize, width, height](std::size_t first, std::size_t last) {
+            for (std::size_t row = first; row < last; ++row) {
+                std::uint8_t* target = rows + row * rowSize;
+                WriteRow(bitmap.ScanLine(height - 1 - static_cast<int>(row)), width, target, target + rowSize);
             }
-        }
-    });
+        });
 }
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
+TBmpFile EncodeBmp(const TBitmap& bitmap)
 {
     const auto width = static_cast<std::size_t>(bitmap.Width());
     const auto height = static_cast<std::size_t>(bitmap.Height());
@@ -121,7 +131,7 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
         throw EStreamError();
     const std::size_t imageSize = rowSize * height;
 
-    std::vector<std::uint8_t> file = AllocateFile(PixelRowsOffset + imageSize);
+    TBmpFile file = AllocateFile(PixelRowsOffset + imageSize);
     TFieldWriter out(file.data());
     WriteHeaders(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
         static_cast<std::uint32_t>(imageSize));

@@ -4,6 +4,7 @@
 
 #include "TCanvas.h"
 #include "TColor.h"
+#include "platform/system/TUnsetAllocator.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,23 +52,6 @@ private:
     int H = 0;
     // Pixels are left unset when the vector grows: SetSize fills them, a large picture on all
     // workers, which share its first touch of the memory too.
-    template <typename T>
-    struct TUnsetAllocator : std::allocator<T> {
-        template <typename U>
-        struct rebind {
-            using other = TUnsetAllocator<U>;
-        };
-        template <typename U>
-        void construct(U* p) noexcept
-        {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U* p, Args&&... args)
-        {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
     std::vector<TColor, TUnsetAllocator<TColor>> Pixels;
     TSurfaceDefaults SurfaceDefaults;
     std::unique_ptr<TCanvas> Surface;

@@ -2,14 +2,19 @@
 
 #include "KernelText.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Cgroups {
 
 using namespace KernelText;
 
 namespace {
+
+// Read a page at a time, the size of the kernel's own buffer for a generated text.
+constexpr std::size_t KernelTextPiece = 4096;
 
 // Mount points in mountinfo write a space, tab, newline and backslash as \040-style octal.
 std::string DecodeOctalEscapes(std::string_view text)
@@ -56,6 +61,9 @@ std::vector<TCgroupMount> ParseCgroupMounts(std::string_view mountInfo, std::str
     // id parent major:minor root mount-point options [optional fields] - type source super-options
     std::vector<TCgroupMount> mounts;
     ForEachLine(mountInfo, [&](std::string_view line) {
+        // Most mounts are of other types, and a line without the word at all cannot be one.
+        if (line.find("cgroup") == std::string_view::npos)
+            return false;
         const auto words = SplitWords(line);
         const auto dash = std::find(words.begin(), words.end(), "-");
         if (words.size() < 5 || dash == words.end() || words.end() - dash < 4)
@@ -85,6 +93,9 @@ std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_vie
     path.remove_prefix(root.size());
     if (!path.empty() && path.front() != '/')
         return folders;
+    // The hierarchy's own root is the mount point itself, listed once.
+    if (path == "/")
+        path = {};
     for (std::string folder = mount.MountPoint + std::string(path);; folder = folder.substr(0, folder.rfind('/'))) {
         folders.push_back(folder);
         if (folder.size() <= mount.MountPoint.size())
@@ -94,12 +105,23 @@ std::vector<std::string> GroupFolders(const TCgroupMount& mount, std::string_vie
 
 std::optional<std::string> ReadTextFile(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::move(text).str();
+    // The kernel makes these texts as they are read and may hand them over in several pieces,
+    // so the file ends only where a read returns nothing; a failed read ends it too.
+    std::string text;
+    char piece[KernelTextPiece];
+    while (true) {
+        const ssize_t count = read(file, piece, sizeof piece);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(piece, static_cast<std::size_t>(count));
+    }
+    close(file);
+    return text;
 }
 
 std::vector<TGroupFolder> ProcessGroupFolders(const TTextReader& read, std::string_view controller)

@@ -38,9 +38,13 @@ std::optional<double> GroupShare(const Cgroups::TTextReader& read, const Cgroups
         const auto text = read(group.Folder + "/cpu.max");
         return text ? ParseCpuMax(*text) : std::nullopt;
     }
-    const auto quota = read(group.Folder + "/cpu.cfs_quota_us");
+    // A group without a quota (-1) sets no share whatever its period, which is then not read.
+    const auto quotaText = read(group.Folder + "/cpu.cfs_quota_us");
+    const auto quota = quotaText ? ParseInteger(*quotaText) : std::nullopt;
+    if (!quota || *quota <= 0)
+        return std::nullopt;
     const auto period = read(group.Folder + "/cpu.cfs_period_us");
-    return quota && period ? ParseCfsQuota(*quota, *period) : std::nullopt;
+    return period ? Share(quota, ParseInteger(*period)) : std::nullopt;
 }
 
 } // namespace

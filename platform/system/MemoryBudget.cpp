@@ -74,6 +74,36 @@ std::optional<TCgroupLevel> ReadGroupLevel(const TTextReader& read, const TGroup
     return level;
 }
 
+// Everything but the process's own size (VmSize, VmData), which is left 0.
+TMemoryReadings ReadingsBesideTheProcessSize(const TTextReader& read, const TProcessLimits& limits)
+{
+    TMemoryReadings readings;
+    if (const auto meminfo = read("/proc/meminfo"))
+        readings.Available = ParseKilobytes(*meminfo, "MemAvailable");
+    readings.AddressSpaceLimit = limits.AddressSpace;
+    readings.DataLimit = limits.Data;
+    for (const TGroupFolder& group : ProcessGroupFolders(read, "memory"))
+        if (const auto level = ReadGroupLevel(read, group))
+            readings.Cgroup.push_back(*level);
+    return readings;
+}
+
+void ReadProcessSize(const TTextReader& read, TMemoryReadings& readings)
+{
+    const auto status = read("/proc/self/status");
+    readings.AddressSpaceUsed = status ? ParseKilobytes(*status, "VmSize").value_or(0) : 0;
+    readings.DataUsed = status ? ParseKilobytes(*status, "VmData").value_or(0) : 0;
+}
+
+// Whether the process's size can change the room the other readings leave: under a limit of its
+// own, or where nothing else bounds the room below half of all addresses. Without a limit a size
+// counts against all of them, and it never reaches half: the upper half is the kernel's.
+bool ProcessSizeCanBind(const TMemoryReadings& readings)
+{
+    return readings.AddressSpaceLimit != Unlimited || readings.DataLimit != Unlimited
+           || AvailableBytes(readings) > Unlimited / 2;
+}
+
 std::uint64_t SoftLimit(int resource)
 {
     rlimit limit{};
@@ -125,19 +155,17 @@ std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_v
 
 TMemoryReadings GatherReadings(const TTextReader& read, const TProcessLimits& limits)
 {
-    TMemoryReadings readings;
-    if (const auto meminfo = read("/proc/meminfo"))
-        readings.Available = ParseKilobytes(*meminfo, "MemAvailable");
-    const auto status = read("/proc/self/status");
-    readings.AddressSpaceLimit = limits.AddressSpace;
-    readings.AddressSpaceUsed = status ? ParseKilobytes(*status, "VmSize").value_or(0) : 0;
-    readings.DataLimit = limits.Data;
-    readings.DataUsed = status ? ParseKilobytes(*status, "VmData").value_or(0) : 0;
-
-    for (const TGroupFolder& group : ProcessGroupFolders(read, "memory"))
-        if (const auto level = ReadGroupLevel(read, group))
-            readings.Cgroup.push_back(*level);
+    TMemoryReadings readings = ReadingsBesideTheProcessSize(read, limits);
+    ReadProcessSize(read, readings);
     return readings;
+}
+
+std::uint64_t AvailableBytes(const TTextReader& read, const TProcessLimits& limits)
+{
+    TMemoryReadings readings = ReadingsBesideTheProcessSize(read, limits);
+    if (ProcessSizeCanBind(readings))
+        ReadProcessSize(read, readings);
+    return AvailableBytes(readings);
 }
 
 std::uint64_t AvailableBytes(const TMemoryReadings& readings)
@@ -185,7 +213,11 @@ TMemoryReadings CurrentReadings()
 
 std::uint64_t AvailableBytes()
 {
+#if defined(__EMSCRIPTEN__)
     return AvailableBytes(CurrentReadings());
+#else
+    return AvailableBytes(ReadTextFile, CurrentLimits());
+#endif
 }
 
 bool CanHave(std::size_t bytes)

@@ -66,6 +66,9 @@ std::optional<std::uint64_t> ParseStatValue(std::string_view text, std::string_v
 // Collects the readings through the given reader and limits (the live functions below pass the
 // real file system and getrlimit).
 TMemoryReadings GatherReadings(const Cgroups::TTextReader& read, const TProcessLimits& limits);
+// The room those readings leave, read through the given reader; the process's own size is read
+// only where it can change the room.
+std::uint64_t AvailableBytes(const Cgroups::TTextReader& read, const TProcessLimits& limits);
 
 // The smallest room the readings leave, Unlimited when they know of no limit at all.
 std::uint64_t AvailableBytes(const TMemoryReadings& readings);

@@ -1,6 +1,6 @@
 #pragma once
 // Answers "may I have N bytes?" without reading the system's memory figures at every question.
-// Reading them takes some fourteen small files; a burst of steps asks many times a second. So the
+// Reading them takes several small files; a burst of steps asks many times a second. So the
 // room a reading found is kept, and a request is granted from it, less what was granted since,
 // while the reading is young, the process's own limits are those it was taken under and the
 // requests stay small beside that room. Any other request takes a fresh reading, and a refusal

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-void ExpectBmpHeaders(const std::vector<std::uint8_t>& file, int width, int height)
+void ExpectBmpHeaders(std::span<const std::uint8_t> file, int width, int height)
 {
     ASSERT_GE(file.size(), BmpHeadersSize) << "the file is shorter than its headers";
     const TBmpHeaders h = DecodeBmpHeaders(file);

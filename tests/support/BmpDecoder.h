@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 // The format's fixed layout: a 14-byte file header, a 40-byte information header, then rows of
@@ -45,19 +48,27 @@ struct TBmpHeaders {
     std::uint32_t ImportantColours = 0;
 };
 
-inline std::uint32_t ReadLittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size)
+// The byte at the offset, checked: a file shorter than its headers say fails the test.
+inline std::uint8_t ByteAt(std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    if (offset >= bytes.size())
+        throw std::out_of_range("byte " + std::to_string(offset) + " of a file of " + std::to_string(bytes.size()));
+    return bytes[offset];
+}
+
+inline std::uint32_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size)
 {
     std::uint32_t value = 0;
     for (std::size_t i = size; i-- > 0;)
-        value = (value << 8) | bytes.at(offset + i);
+        value = (value << 8) | ByteAt(bytes, offset + i);
     return value;
 }
 
-inline TBmpHeaders DecodeBmpHeaders(const std::vector<std::uint8_t>& bytes)
+inline TBmpHeaders DecodeBmpHeaders(std::span<const std::uint8_t> bytes)
 {
     TBmpHeaders h;
-    h.Signature0 = bytes.at(0);
-    h.Signature1 = bytes.at(1);
+    h.Signature0 = ByteAt(bytes, 0);
+    h.Signature1 = ByteAt(bytes, 1);
     h.FileSize = ReadLittleEndian(bytes, 2, 4);
     h.Reserved1 = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 6, 2));
     h.Reserved2 = static_cast<std::uint16_t>(ReadLittleEndian(bytes, 8, 2));
@@ -78,15 +89,15 @@ inline TBmpHeaders DecodeBmpHeaders(const std::vector<std::uint8_t>& bytes)
 
 // The colour of picture pixel (x, y), y counted from the top, in a file with rows stored
 // bottom-up.
-inline TColor DecodeBmpPixel(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h, int x, int y)
+inline TColor DecodeBmpPixel(std::span<const std::uint8_t> bytes, const TBmpHeaders& h, int x, int y)
 {
     const std::size_t rowSize = BmpRowSize(static_cast<std::size_t>(h.Width));
     const std::size_t at = h.PixelOffset + static_cast<std::size_t>(h.Height - 1 - y) * rowSize + static_cast<std::size_t>(x) * 3;
-    return RGBColor(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
+    return RGBColor(ByteAt(bytes, at + 2), ByteAt(bytes, at + 1), ByteAt(bytes, at));
 }
 
 // Every pixel of the file, rows top to bottom.
-inline std::vector<TColor> DecodeBmpPixels(const std::vector<std::uint8_t>& bytes, const TBmpHeaders& h)
+inline std::vector<TColor> DecodeBmpPixels(std::span<const std::uint8_t> bytes, const TBmpHeaders& h)
 {
     std::vector<TColor> pixels;
     pixels.reserve(static_cast<std::size_t>(h.Width) * static_cast<std::size_t>(h.Height));
@@ -98,4 +109,4 @@ inline std::vector<TColor> DecodeBmpPixels(const std::vector<std::uint8_t>& byte
 
 // Checks every header field of the file against an uncompressed 24-bit picture of that size,
 // and that the file is exactly as long as the headers say.
-void ExpectBmpHeaders(const std::vector<std::uint8_t>& file, int width, int height);
+void ExpectBmpHeaders(std::span<const std::uint8_t> file, int width, int height);
