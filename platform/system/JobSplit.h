@@ -15,8 +15,9 @@ namespace JobSplit {
 
 // Work each running thread must be given for its waking and joining to pay, on a machine not busy.
 constexpr std::chrono::microseconds WorkPerThread{25};
-// Work that pays for starting the first worker, which costs the most (0.4 to 0.6 ms here).
-constexpr std::chrono::microseconds WorkToStartWorkers{2000};
+// Work that pays for starting the first worker, which costs the most: about 1.1 ms here in
+// zarel-render, whose threads module brings oneTBB and the shared C++ runtime with it.
+constexpr std::chrono::microseconds WorkToStartWorkers{3000};
 // Work each thread must be given for starting it to pay as well (0.04 to 0.1 ms each, here).
 constexpr std::chrono::microseconds WorkPerStartedThread{50};
 
