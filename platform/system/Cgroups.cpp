@@ -108,6 +108,12 @@ std::optional<std::string> ReadTextFile(const std::string& path)
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return std::nullopt;
+    // Closed however the reading ends: a text that cannot grow raises in the memory check's own
+    // reading, where a descriptor lost would be the next shortage.
+    struct TClosing {
+        int File;
+        ~TClosing() { close(File); }
+    } closing{file};
     // The kernel makes these texts as they are read and may hand them over in several pieces,
     // so the file ends only where a read returns nothing; a failed read ends it too.
     std::string text;
@@ -120,7 +126,6 @@ std::optional<std::string> ReadTextFile(const std::string& path)
             break;
         text.append(piece, static_cast<std::size_t>(count));
     }
-    close(file);
     return text;
 }
 
