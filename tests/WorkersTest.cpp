@@ -2,6 +2,7 @@
 #include "platform/system/JobSplit.h"
 #include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/BusyParts.h"
 
 #include <gtest/gtest.h>
 #include <tbb/info.h>
@@ -9,7 +10,6 @@
 
 #include <sched.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,27 +37,6 @@ struct TRange {
     std::size_t Begin, End;
     bool operator<(const TRange& other) const { return Begin < other.Begin; }
 };
-
-// The CPU time the calling thread has had.
-std::chrono::nanoseconds ThreadCpuTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Keeps the calling thread busy for at least that much of its own CPU time (and so of wall time),
-// so that a job of such parts is worth threads whatever else the machine does: the first workers
-// are judged by the caller's CPU time.
-void Spin(std::chrono::microseconds time)
-{
-    const auto end = ThreadCpuTime() + time;
-    while (ThreadCpuTime() < end) {
-    }
-}
-
-// A part's time that makes a job of a few dozen parts worth every thread, started or not.
-constexpr auto BusyPart = std::max(JobSplit::WorkPerStartedThread, JobSplit::WorkToStartWorkers / 10);
 
 // The ranges ParallelFor hands out, in order of their start, each part taking at least spin.
 std::vector<TRange> RangesOf(std::size_t count, std::size_t grain, std::chrono::microseconds spin)

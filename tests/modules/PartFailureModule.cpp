@@ -6,13 +6,9 @@
 #include "PartFailureModule.h"
 
 #include "platform/system/Errors.h"
-#include "platform/system/JobSplit.h"
 #include "platform/system/TWorkers.h"
+#include "support/BusyParts.h"
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -20,16 +16,6 @@
 
 namespace {
 
-// The CPU time the calling thread has had.
-std::chrono::nanoseconds ThreadCpuTime()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// A part's CPU time that makes a job of a few dozen parts worth every thread.
-constexpr auto BusyPart = std::max(JobSplit::WorkPerStartedThread, JobSplit::WorkToStartWorkers / 10);
 constexpr std::size_t Parts = 40;
 
 [[noreturn]] void Raise(TPartFailureKind kind)
@@ -52,9 +38,7 @@ TPartFailureCaught CatchAs(TPartFailureKind kind, char* text, std::size_t size)
     const std::thread::id caller = std::this_thread::get_id();
     try {
         TWorkers::ParallelFor(Parts, 1, [&](std::size_t, std::size_t) {
-            const auto end = ThreadCpuTime() + BusyPart;
-            while (ThreadCpuTime() < end) {
-            }
+            Spin(BusyPart);
             if (std::this_thread::get_id() != caller)
                 Raise(kind);
         });
