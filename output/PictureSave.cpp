@@ -30,7 +30,7 @@ void SavePictureAs(const TZarel& model, const std::string& path, TPictureFormat 
     // encoding work is spent; a format this build lacks is refused before that.
     RequireFormatInBuild(format);
     if (format == TPictureFormat::Pdf)
-        LoadVectorEncoder(TVectorFormat::Pdf);
+        LoadPdfCompressor();
     WriteFileReplacing(path, [&model, format](TByteSink& out) { EncodePicture(model, format, out); });
 }
 

@@ -107,9 +107,10 @@ TEST(BmpEncoderTest, FillBytesAreZeroForEveryWidth)
         TBitmap bitmap = MakeBitmap(width, 3); // white, so no pixel byte is 0
         const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
         const std::size_t rowSize = BmpRowSize(static_cast<std::size_t>(width));
-        LeaveFreedBlocksDirty(BmpHeadersSize + rowSize * 3);
+        const std::size_t fileSize = BmpFileSize(static_cast<std::size_t>(width), 3);
+        LeaveFreedBlocksDirty(fileSize);
         const TBmpFile file = EncodeBmp(bitmap);
-        ASSERT_EQ(file.size(), BmpHeadersSize + rowSize * 3) << "width " << width;
+        ASSERT_EQ(file.size(), fileSize) << "width " << width;
         for (std::size_t row = 0; row < 3; ++row) {
             const std::size_t start = BmpHeadersSize + row * rowSize;
             for (std::size_t i = 0; i < rowSize; ++i)

@@ -12,9 +12,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <string>
 
 namespace {
 
@@ -38,10 +36,10 @@ struct TGiflib {
     decltype(&EGifPutLine) PutLine = nullptr;
 };
 
-// Loaded by the first animation and kept to the end of the process; nullptr when it cannot be.
-const TGiflib* LoadGiflib()
+// Loaded by the first animation and kept to the end of the process.
+const TGiflib& Giflib()
 {
-    return LateFunctions<TGiflib>(GiflibLibrary, [](const TLateLibrary& library, TGiflib& gif) {
+    return LateFunctionsOrRaise<TGiflib>(GiflibLibrary, "The animation", [](const TLateLibrary& library, TGiflib& gif) {
         return library.Find("GifMakeMapObject", gif.MakeMapObject)
             && library.Find("GifFreeMapObject", gif.FreeMapObject)
             && library.Find("EGifOpen", gif.Open)
@@ -56,11 +54,6 @@ const TGiflib* LoadGiflib()
             && library.Find("EGifPutImageDesc", gif.PutImageDesc)
             && library.Find("EGifPutLine", gif.PutLine);
     });
-}
-
-const TGiflib& Giflib()
-{
-    return LoadedOrRaise(LoadGiflib(), "The animation", GiflibLibrary);
 }
 
 // The longest frame time a GIF stores, in its units.
@@ -122,17 +115,18 @@ TGifEncoder::TGifEncoder(TByteSink& sink, int width, int height, const TGifPalet
       Shown(AllocateShown(width, height)), Row(static_cast<std::size_t>(width))
 {
     assert(width <= GifMaxSide && height <= GifMaxSide);
+    const TGiflib& gif = Giflib();
     int error = 0;
-    Gif = Giflib().Open(this, &TGifEncoder::Output, &error);
+    Gif = gif.Open(this, &TGifEncoder::Output, &error);
     if (!Gif)
         throw EOutOfMemory();
     const TColourMap map(palette);
-    Giflib().SetGifVersion(Gif, true);
-    Check(Giflib().PutScreenDesc(Gif, width, height, ColourResolution, BackgroundIndex, map.Get()));
-    Check(Giflib().PutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE));
-    Check(Giflib().PutExtensionBlock(Gif, sizeof LoopApplication - 1, LoopApplication));
-    Check(Giflib().PutExtensionBlock(Gif, sizeof LoopForEver, LoopForEver));
-    Check(Giflib().PutExtensionTrailer(Gif));
+    gif.SetGifVersion(Gif, true);
+    Check(gif.PutScreenDesc(Gif, width, height, ColourResolution, BackgroundIndex, map.Get()));
+    Check(gif.PutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE));
+    Check(gif.PutExtensionBlock(Gif, sizeof LoopApplication - 1, LoopApplication));
+    Check(gif.PutExtensionBlock(Gif, sizeof LoopForEver, LoopForEver));
+    Check(gif.PutExtensionTrailer(Gif));
 }
 
 TGifEncoder::~TGifEncoder()
@@ -231,9 +225,10 @@ void TGifEncoder::WritePending()
     control.DelayTime = PendingDelayUnits;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     std::uint8_t extension[GraphicsControlSize];
-    Giflib().GCBToExtension(&control, extension);
-    Check(Giflib().PutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, GraphicsControlSize, extension));
-    Check(Giflib().PutImageDesc(Gif, Pending.Left, Pending.Top, Pending.Width, Pending.Height, false, nullptr));
+    const TGiflib& gif = Giflib();
+    gif.GCBToExtension(&control, extension);
+    Check(gif.PutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, GraphicsControlSize, extension));
+    Check(gif.PutImageDesc(Gif, Pending.Left, Pending.Top, Pending.Width, Pending.Height, false, nullptr));
     // Pictures hold long runs of one colour: the index is looked up only when the colour changes.
     TColor last = Palette.Colours().front();
     std::uint8_t index = 0;
@@ -246,7 +241,7 @@ void TGifEncoder::WritePending()
             }
             Row[static_cast<std::size_t>(x)] = index;
         }
-        Check(Giflib().PutLine(Gif, Row.data(), Pending.Width));
+        Check(gif.PutLine(Gif, Row.data(), Pending.Width));
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <hb-subset.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -30,21 +29,22 @@ struct THarfBuzz {
     decltype(&hb_subset_or_fail) Subset = nullptr;
 };
 
-// Loaded on first use and kept to the end of the process; nullptr when it cannot be.
-const THarfBuzz* LoadHarfBuzz()
+// Loaded on first use and kept to the end of the process.
+const THarfBuzz& HarfBuzz()
 {
-    return LateFunctions<THarfBuzz>(HarfBuzzSubsetLibrary, [](const TLateLibrary& library, THarfBuzz& hb) {
-        return library.Find("hb_blob_create_from_file_or_fail", hb.BlobFromFile)
-            && library.Find("hb_blob_destroy", hb.BlobDestroy) && library.Find("hb_blob_get_data", hb.BlobData)
-            && library.Find("hb_face_create", hb.FaceCreate) && library.Find("hb_face_destroy", hb.FaceDestroy)
-            && library.Find("hb_face_reference_blob", hb.FaceBlob)
-            && library.Find("hb_face_reference_table", hb.FaceTable) && library.Find("hb_set_add", hb.SetAdd)
-            && library.Find("hb_subset_input_create_or_fail", hb.InputCreate)
-            && library.Find("hb_subset_input_destroy", hb.InputDestroy)
-            && library.Find("hb_subset_input_glyph_set", hb.InputGlyphs)
-            && library.Find("hb_subset_input_set_flags", hb.InputFlags)
-            && library.Find("hb_subset_or_fail", hb.Subset);
-    });
+    return LateFunctionsOrRaise<THarfBuzz>(HarfBuzzSubsetLibrary, "The PDF picture",
+        [](const TLateLibrary& library, THarfBuzz& hb) {
+            return library.Find("hb_blob_create_from_file_or_fail", hb.BlobFromFile)
+                && library.Find("hb_blob_destroy", hb.BlobDestroy) && library.Find("hb_blob_get_data", hb.BlobData)
+                && library.Find("hb_face_create", hb.FaceCreate) && library.Find("hb_face_destroy", hb.FaceDestroy)
+                && library.Find("hb_face_reference_blob", hb.FaceBlob)
+                && library.Find("hb_face_reference_table", hb.FaceTable) && library.Find("hb_set_add", hb.SetAdd)
+                && library.Find("hb_subset_input_create_or_fail", hb.InputCreate)
+                && library.Find("hb_subset_input_destroy", hb.InputDestroy)
+                && library.Find("hb_subset_input_glyph_set", hb.InputGlyphs)
+                && library.Find("hb_subset_input_set_flags", hb.InputFlags)
+                && library.Find("hb_subset_or_fail", hb.Subset);
+        });
 }
 
 bool HasTable(const THarfBuzz& hb, hb_face_t* face, hb_tag_t tag)
@@ -60,7 +60,7 @@ bool HasTable(const THarfBuzz& hb, hb_face_t* face, hb_tag_t tag)
 
 TFontSubset SubsetFontFile(const TFontFile& file, const std::set<std::uint32_t>& glyphs)
 {
-    const THarfBuzz& hb = LoadedOrRaise(LoadHarfBuzz(), "The PDF picture", HarfBuzzSubsetLibrary);
+    const THarfBuzz& hb = HarfBuzz();
     const std::string cannot = "The PDF picture could not be made: cannot embed font file " + file.Path;
     RequireFileDescriptor();
     hb_blob_t* blob = hb.BlobFromFile(file.Path.c_str());

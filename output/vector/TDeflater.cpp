@@ -6,8 +6,6 @@
 #include <libdeflate.h>
 
 #include <cassert>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -22,20 +20,16 @@ struct TLibdeflate {
     decltype(&libdeflate_zlib_compress) Compress = nullptr;
 };
 
-// Loaded by the first PDF and kept to the end of the process; nullptr when it cannot be.
-const TLibdeflate* LoadLibdeflate()
-{
-    return LateFunctions<TLibdeflate>(LibdeflateLibrary, [](const TLateLibrary& library, TLibdeflate& deflate) {
-        return library.Find("libdeflate_alloc_compressor", deflate.AllocCompressor)
-            && library.Find("libdeflate_free_compressor", deflate.FreeCompressor)
-            && library.Find("libdeflate_zlib_compress_bound", deflate.CompressBound)
-            && library.Find("libdeflate_zlib_compress", deflate.Compress);
-    });
-}
-
+// Loaded by the first PDF and kept to the end of the process.
 const TLibdeflate& Libdeflate()
 {
-    return LoadedOrRaise(LoadLibdeflate(), "The PDF picture", LibdeflateLibrary);
+    return LateFunctionsOrRaise<TLibdeflate>(LibdeflateLibrary, "The PDF picture",
+        [](const TLateLibrary& library, TLibdeflate& deflate) {
+            return library.Find("libdeflate_alloc_compressor", deflate.AllocCompressor)
+                && library.Find("libdeflate_free_compressor", deflate.FreeCompressor)
+                && library.Find("libdeflate_zlib_compress_bound", deflate.CompressBound)
+                && library.Find("libdeflate_zlib_compress", deflate.Compress);
+        });
 }
 
 } // namespace

@@ -164,13 +164,10 @@ void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas)
     });
 }
 
-void LoadVectorEncoder(TVectorFormat format)
+void LoadPdfCompressor()
 {
 #if ZAREL_WITH_PDF
-    if (format == TVectorFormat::Pdf)
-        TDeflater::Load();
-#else
-    (void)format;
+    TDeflater::Load();
 #endif
 }
 

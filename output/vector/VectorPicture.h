@@ -19,10 +19,10 @@ void DrawVectorPicture(const TZarel& model, TVectorCanvas& canvas);
 
 enum class TVectorFormat { Svg, Pdf };
 
-// Loads now what the format's encoder would load when it first needs it (libdeflate for PDF):
+// Loads now libdeflate, the PDF's compressor, which the encoder would load when it first compresses:
 // loading takes a file descriptor for a moment, which a caller about to hold its last ones has it
-// take first. Raises EEncodeError when that cannot be loaded.
-void LoadVectorEncoder(TVectorFormat format);
+// take first. Raises EEncodeError when it cannot be loaded.
+void LoadPdfCompressor();
 
 // The vector file of the picture into the sink. Raises EOutOfMemory when the drawing's memory
 // cannot be had, and what the canvas and the sink raise.

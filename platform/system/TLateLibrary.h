@@ -36,15 +36,6 @@ private:
 // made: libgif.so.7 cannot be loaded".
 [[noreturn]] void RaiseLibraryNotLoaded(std::string_view made, const char* library);
 
-// The table LateFunctions gave, or the error above where the library could not be loaded.
-template <typename TTable>
-const TTable& LoadedOrRaise(const TTable* table, std::string_view made, const char* library)
-{
-    if (table == nullptr)
-        RaiseLibraryNotLoaded(made, library);
-    return *table;
-}
-
 // The table of the library's functions that fill sets (with TLateLibrary::Find, returning whether
 // it found them all), made on first use and kept to the end of the process; nullptr when the
 // library or one of the functions is missing. Each table type is loaded once.
@@ -59,4 +50,14 @@ const TTable* LateFunctions(const char* library, TFill fill)
         return table;
     }();
     return loaded.get();
+}
+
+// The table LateFunctions gives, or the error above for what is made where it gives none.
+template <typename TTable, typename TFill>
+const TTable& LateFunctionsOrRaise(const char* library, std::string_view made, TFill fill)
+{
+    const TTable* table = LateFunctions<TTable>(library, fill);
+    if (table == nullptr)
+        RaiseLibraryNotLoaded(made, library);
+    return *table;
 }
