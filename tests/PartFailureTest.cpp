@@ -3,10 +3,11 @@
 // drawing module is built: the job's caller catches the exception the part raised, of its type
 // and with its message.
 
+#include "support/CpuMask.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sched.h>
 
 #include <string>
 
@@ -16,9 +17,7 @@
 
 TEST(PartFailure, APartsFailureOnAWorkerReachesTheCallerAsRaised)
 {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+    if (CpusInMask() < 2)
         GTEST_SKIP() << "a single CPU: no part runs on a worker";
     void* module = dlopen(ZAREL_PART_FAILURE_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();

@@ -3,6 +3,7 @@
 // animation, the thread library (and the shared C++ runtime it needs) only with a job worth a
 // worker.
 
+#include "support/CpuMask.h"
 #include "support/FileReader.h"
 #include "support/RenderTool.h"
 #include "support/Sanitizers.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 
 #include <filesystem>
 #include <sstream>
@@ -97,9 +97,7 @@ TEST(RenderParts, TheThreadLibraryComesWithTheFirstJobWorthAWorker)
 {
     if (!ThreadsModuleBuilt)
         GTEST_SKIP() << "this build has no threads module";
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+    if (CpusInMask() < 2)
         GTEST_SKIP() << "a single CPU: no job takes a worker";
     const std::vector<std::string> objects = InitialisedObjects("--dimension 1 --size 4000x4000 --format svg --threads 2");
     EXPECT_TRUE(HasObject(objects, "zarel-render-threads.so"));

@@ -3,6 +3,8 @@
 #include "platform/system/TWorkers.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/BusyParts.h"
+#include "support/ChildProcess.h"
+#include "support/CpuMask.h"
 
 #include <gtest/gtest.h>
 #include <tbb/info.h>
@@ -59,13 +61,6 @@ std::size_t ThreadsRunning()
 }
 
 // The CPUs this process may run on.
-int CpusInMask()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 } // namespace
 
 TEST(WorkersTest, ThreadCountTextsAreWholeNumbersFromOneToTheMaximum)
@@ -303,20 +298,13 @@ constexpr const char* FreshProcessChild = "ZAREL_WORKERS_TEST_CHILD";
 // Runs this program again with only `test`, under FreshProcessChild; its exit status.
 int ExitStatusOfFreshRun(const char* test)
 {
-    const pid_t child = fork();
-    if (child == -1)
-        return -1;
-    if (child == 0) {
+    const std::string filter = std::string("--gtest_filter=WorkersTest.") + test;
+    return RunInChild([&] {
         setenv(FreshProcessChild, "1", 1);
-        const std::string filter = std::string("--gtest_filter=WorkersTest.") + test;
         const char* arguments[] = {"WorkersTest", filter.c_str(), nullptr};
         execv("/proc/self/exe", const_cast<char* const*>(arguments));
-        _exit(12);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+        return 12;
+    });
 }
 
 TEST(WorkersTest, NoMoreThreadsThanTheMemoryLeftHasRoomFor)

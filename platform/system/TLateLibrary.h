@@ -3,7 +3,7 @@
 // needs it never loads it. The system's loader finds it by its name; it stays loaded to the end of
 // the process, as a library the program links would.
 
-#include <memory>
+#include <optional>
 #include <string_view>
 
 class TLateLibrary {
@@ -42,14 +42,14 @@ private:
 template <typename TTable, typename TFill>
 const TTable* LateFunctions(const char* library, TFill fill)
 {
-    static const std::unique_ptr<TTable> loaded = [&]() -> std::unique_ptr<TTable> {
-        static const TLateLibrary found(library);
-        auto table = std::make_unique<TTable>();
-        if (!fill(found, *table))
-            return nullptr;
+    static const std::optional<TTable> loaded = [&]() -> std::optional<TTable> {
+        const TLateLibrary found(library); // never closed: the functions it gave stay valid
+        TTable table;
+        if (!fill(found, table))
+            return std::nullopt;
         return table;
     }();
-    return loaded.get();
+    return loaded ? &*loaded : nullptr;
 }
 
 // The table LateFunctions gives, or the error above for what is made where it gives none.

@@ -5,22 +5,12 @@
 
 #include <memory>
 #include <new>
-#include <utility>
 
 template <typename T>
 struct TUnsetAllocator : std::allocator<T> {
     template <typename U>
-    struct rebind {
-        using other = TUnsetAllocator<U>;
-    };
-    template <typename U>
     void construct(U* p) noexcept
     {
         ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
