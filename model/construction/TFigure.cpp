@@ -457,6 +457,21 @@ void MoveUp(std::int32_t* data, std::size_t begin, std::size_t end, std::size_t 
     }
 }
 
+// Offsets [begin, end) moved as a Connect moves them, offset i by min(i, h), or back where Up is
+// false. Two loops without a minimum in them, which the compiler turns into vector adds.
+template <bool Up>
+void ShiftOffsets(std::uint32_t* offsets, std::size_t begin, std::size_t end, std::size_t h)
+{
+    TWorkers::ParallelFor(end - begin, VerticesPerPart, [=](std::size_t first, std::size_t last) {
+        const std::size_t split = std::clamp(h, begin + first, begin + last);
+        for (std::size_t i = begin + first; i < split; ++i)
+            offsets[i] = static_cast<std::uint32_t>(Up ? offsets[i] + i : offsets[i] - i);
+        const auto shift = static_cast<std::uint32_t>(h);
+        for (std::size_t i = split; i < begin + last; ++i)
+            offsets[i] = Up ? offsets[i] + shift : offsets[i] - shift;
+    });
+}
+
 // Entries a list is copied by at a time, and how far below the list being moved a pass asks for
 // the entries it will read and the places it will write: far enough that they have come by the
 // time it gets there.
@@ -480,13 +495,14 @@ void CopyInWindows(std::int32_t* to, const std::int32_t* from, std::size_t size)
 // after it; the longest list it leaves. With setOffsets it also sets offsets first + 1 .. last - 1,
 // each once no list still to move reads it (offset last is read by the lists above). The lists go
 // from the top down, each over places that only its own old entries and the moved lists' held.
-// A list is copied in windows where those below it write at or above writeFloor and above the
-// lists' own entries, on the places of the lists below (each written again when its list moves),
-// and read at or above readFloor; elsewhere it is copied as it is.
+// A list is copied in windows where those below it write at or above where list first lands and
+// above the lists' own entries, on the places of the lists below (each written again when its
+// list moves), and read at or above list first's old place; elsewhere it is copied as it is.
 std::size_t MoveListsDown(std::int32_t* edges, std::uint32_t* offsets, std::size_t c, std::size_t first, std::size_t last,
-                          std::size_t readFloor, std::size_t writeFloor, bool setOffsets)
+                          bool setOffsets)
 {
     constexpr std::size_t Below = 2 * WindowEntries;
+    const std::size_t readFloor = offsets[first], writeFloor = readFloor + first;
     std::size_t longest = 0;
     for (std::size_t i = last; i-- > first;) {
         const std::size_t start = offsets[i], size = offsets[i + 1] - start;
@@ -558,7 +574,7 @@ void NoteLaneDone(TLaneProgress& progress, std::size_t lane, std::size_t batches
 }
 
 // Moves first-half list i up by i entries and puts its partner c - 1 - i after it, for every
-// i < c / 2, and sets offsets 1 .. c / 2; the longest list it leaves. From the top down, a batch
+// i < c / 2, and moves offsets 1 .. c (the second half's by c / 2); the longest list it leaves. From the top down, a batch
 // of lists [a, top) whose entries span at most a places lands wholly above them, and the next
 // batch's places are this batch's entries. On many workers each batch is cut in lanes, one a
 // thread, and a lane's part of the next batch is cut where its places meet the part of this batch
@@ -577,7 +593,7 @@ std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size
     if (lanes > 1) {
         TLaneProgress progress{};
         std::atomic<std::size_t> nextLane = 0;
-        std::atomic<std::size_t> most = 0;
+        std::array<std::size_t, MaxLanes> laneLongest{};
         std::atomic<std::size_t> lastTop = top;
         TWorkers::ParallelFor(lanes, 1, [&](std::size_t first, std::size_t last) {
             for (std::size_t n = first; n < last; ++n) {
@@ -588,7 +604,7 @@ std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size
                 std::size_t laneMost = 0;
                 for (std::size_t batch = 0;; ++batch) {
                     AwaitLanes(progress, 0, lane, batch);
-                    laneMost = std::max(laneMost, MoveListsDown(edges, offsets, c, low, high, offsets[low], offsets[low] + low, false));
+                    laneMost = std::max(laneMost, MoveListsDown(edges, offsets, c, low, high, false));
                     NoteLaneDone(progress, lane, batch + 1);
                     const std::size_t nextBottom = BatchBottom(offsets, bottom);
                     if (bottom - nextBottom < MinListBatch)
@@ -598,19 +614,15 @@ std::size_t MoveFirstHalf(std::int32_t* edges, std::uint32_t* offsets, std::size
                     bottom = nextBottom;
                 }
                 lastTop = bottom;
-                for (std::size_t seen = most.load(); seen < laneMost && !most.compare_exchange_weak(seen, laneMost);)
-                    ;
+                laneLongest[lane] = laneMost;
             }
         });
         top = lastTop;
-        longest = most;
+        longest = *std::max_element(laneLongest.begin(), laneLongest.begin() + lanes);
     }
-    longest = std::max(longest, MoveListsDown(edges, offsets, c, 0, top, 0, 0, true));
-    const std::size_t h = c / 2;
-    TWorkers::ParallelFor(h + 1 - top, VerticesPerPart, [offsets, top](std::size_t first, std::size_t last) {
-        for (std::size_t i = top + first; i < top + last; ++i)
-            offsets[i] = static_cast<std::uint32_t>(offsets[i] + i);
-    });
+    longest = std::max(longest, MoveListsDown(edges, offsets, c, 0, top, true));
+    // The lanes' offsets and the second half's, which none of the moves reads, in one pass.
+    ShiftOffsets<true>(offsets, top, c + 1, c / 2);
     return longest;
 }
 
@@ -640,13 +652,8 @@ void TFigure::Connect()
     // Every second-half list moves up by h entries, all at once.
     MoveUp(edges, offsets[h], offsets[c], h);
     // First-half list i moves up by i entries, one per longer list before it, and gains its
-    // partner at the end; that also sets the first half's offsets.
+    // partner at the end; that also sets every offset.
     const std::size_t longest = std::max(s.LongestList, MoveFirstHalf(edges, offsets, c));
-    const auto shift = static_cast<std::uint32_t>(h);
-    TWorkers::ParallelFor(c - h, VerticesPerPart, [offsets, h, shift](std::size_t first, std::size_t last) {
-        for (std::size_t i = h + 1 + first; i < h + 1 + last; ++i)
-            offsets[i] += shift;
-    });
     s.Note(TStep::Connect);
     s.EntryCount += h;
     s.LongestList = longest;
@@ -917,15 +924,7 @@ void TFigure::Back()
         MoveFirstHalfBack(edges, offsets, c);
         // The second half's lists lie above every first-half list's old place.
         MoveDown(edges, offsets[h], offsets[c], h);
-        TWorkers::ParallelFor(c + 1, VerticesPerPart, [offsets, h](std::size_t first, std::size_t last) {
-            // Two loops without a minimum in them, which the compiler turns into vector adds.
-            const std::size_t split = std::clamp(h, first, last);
-            for (std::size_t i = first; i < split; ++i)
-                offsets[i] = static_cast<std::uint32_t>(offsets[i] - i);
-            const auto shift = static_cast<std::uint32_t>(h);
-            for (std::size_t i = split; i < last; ++i)
-                offsets[i] -= shift;
-        });
+        ShiftOffsets<false>(offsets, 0, c + 1, h);
         s.EntryCount -= h;
         break;
     }

@@ -6,9 +6,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-#if defined(__SSE2__)
 
 namespace {
 
