@@ -94,15 +94,14 @@ void Steps(benchmark::State& state)
     const int threads = static_cast<int>(state.range(1));
     std::array<double, StepsPerCycle> stepSeconds{}, sweepSeconds{}, ratios{}, newBytes{}, mapSeconds{}, floorRatios{};
     for (auto _ : state) {
-        // Taking the model to n - 1 on every CPU the process may use: the figure is the same at
-        // any thread count, and only the cycle to n is timed.
-        TWorkers::SetCount(0);
+        // Taking the model to n - 1 at the count timed, as the renderer does: a count set anew
+        // would have the cycle's first job judged as if no worker had started yet.
+        TWorkers::SetCount(threads);
         auto picture = std::make_unique<TPictureModel>(PictureWidth, PictureHeight);
         TZarel& model = picture->Model();
         const auto first = static_cast<std::uint64_t>(StepsPerCycle * (n - 1));
         PerformSteps(model, first);
         SweepBlock(static_cast<std::size_t>(n) << (n - 1)); // the figure's entries at n, mapped now
-        TWorkers::SetCount(threads);
         double cycle = 0;
         for (std::size_t s = 0; s < StepsPerCycle; ++s) {
             const std::size_t blockBytes = FigureBlockBytes();
